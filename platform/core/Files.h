@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+// Small file helpers with the platform's semantics: nothing throws, results say what happened.
+namespace platform::files {
+
+bool exists(const QString& path);
+bool remove(const QString& path);
+// Size in bytes, or nothing when no file is there.
+std::optional<qint64> size(const QString& path);
+// The whole file, or nothing when it cannot be read.
+std::optional<QByteArray> readAll(const QString& path);
+// Writes to a temporary file in the same folder, flushes and renames: the old file stays whole
+// when anything fails.
+bool writeAtomically(const QString& path, const QByteArray& data);
+// Copies a file; refuses to overwrite an existing destination, which then stays unchanged.
+bool copy(const QString& from, const QString& to);
+
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QJsonValue>
+#include <QString>
+
+namespace platform {
+
+// The system's endpoints, keys and names. Layers, each overriding the one before:
+// the defaults bundled as :/bundle/settings.json, $XDG_CONFIG_HOME/tavik/settings.json, and the
+// file named by $TAVIK_SETTINGS. A layer that is not a JSON object is skipped with one log line.
+class Settings {
+public:
+    static QJsonValue value(const QString& key);
+    static QString string(const QString& key);
+    // Forgets what was read, so the next lookup reads the files again.
+    static void reload();
+};
+
+}
