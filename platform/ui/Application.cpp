@@ -1,0 +1,111 @@
+#include "platform/ui/Application.h"
+
+#include "platform/core/AppHome.h"
+#include "platform/core/Log.h"
+#include "platform/ui/ScriptRunner.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QProcess>
+#include <cstdio>
+#include <cstring>
+
+namespace platform {
+namespace {
+
+Application* theApplication = nullptr;
+
+const char* kUsage =
+    "usage: tavik [--script FILE]   (FILE '-' reads the steps from standard input)\n";
+
+bool hasDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
+        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+QString applicationStyleSheet()
+{
+    QFile file(QStringLiteral(":/bundle/style.qss"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+}
+
+Application* Application::shared()
+{
+    return theApplication;
+}
+
+bool Application::openURL(const QUrl& url)
+{
+    logLine(QStringLiteral("Opening %1").arg(url.toString()));
+    const QString opener = qEnvironmentVariable("TAVIK_URL_OPENER");
+    if (!opener.isEmpty())
+        return QProcess::startDetached(opener, { url.toString() });
+    return QDesktopServices::openUrl(url);
+}
+
+int applicationMain(int argc, char** argv, std::function<std::unique_ptr<ApplicationDelegate>()> makeDelegate)
+{
+    QString scriptPath;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--script") == 0 && i + 1 < argc) {
+            scriptPath = QString::fromLocal8Bit(argv[++i]);
+        } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else {
+            std::fprintf(stderr, "tavik: unknown argument %s\n%s", argv[i], kUsage);
+            return 2;
+        }
+    }
+
+    if (!hasDisplay()) {
+        std::fputs("tavik: no display found. Start it on a desktop session, or headless with "
+                   "QT_QPA_PLATFORM=offscreen tavik --script FILE (see README).\n", stderr);
+        return 1;
+    }
+
+    QString homeError;
+    if (!AppHome::prepare(&homeError)) {
+        std::fprintf(stderr, "tavik: %s\n", homeError.toLocal8Bit().constData());
+        return 1;
+    }
+
+    QApplication qtApplication(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tavik"));
+    qtApplication.setStyleSheet(applicationStyleSheet());
+
+    Application application;
+    theApplication = &application;
+    application.mDelegate = makeDelegate();
+    ApplicationDelegate& delegate = *application.mDelegate;
+
+    QObject::connect(&qtApplication, &QGuiApplication::applicationStateChanged, [&](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive) {
+            delegate.applicationWillEnterForeground(application);
+            delegate.applicationDidBecomeActive(application);
+        } else {
+            delegate.applicationWillResignActive(application);
+            delegate.applicationDidEnterBackground(application);
+        }
+    });
+    QObject::connect(&qtApplication, &QCoreApplication::aboutToQuit, [&] { delegate.applicationWillTerminate(application); });
+
+    delegate.applicationDidFinishLaunchingWithOptions(application, {});
+
+    std::unique_ptr<ScriptRunner> script;
+    if (!scriptPath.isEmpty()) {
+        script = std::make_unique<ScriptRunner>();
+        if (!script->load(scriptPath))
+            return 1;
+        script->start();
+    }
+    const int status = qtApplication.exec();
+    theApplication = nullptr;
+    return status;
+}
+
+}

@@ -1,0 +1,75 @@
+#include "platform/ui/InterfaceLoader.h"
+
+#include "platform/core/Log.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Slider.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QUiLoader>
+
+namespace platform {
+namespace {
+
+class Loader : public QUiLoader {
+public:
+    QWidget* createWidget(const QString& className, QWidget* parent, const QString& name) override
+    {
+        QWidget* widget = nullptr;
+        if (className == QLatin1String("platform::Button"))
+            widget = new Button(parent);
+        else if (className == QLatin1String("platform::Slider"))
+            widget = new Slider(parent);
+        else if (className == QLatin1String("platform::ImageView"))
+            widget = new ImageView(parent);
+        else
+            return QUiLoader::createWidget(className, parent, name);
+        widget->setObjectName(name);
+        return widget;
+    }
+};
+
+void connectAction(QWidget* control, const InterfaceBinding::Action& action)
+{
+    if (auto* slider = qobject_cast<Slider*>(control))
+        QObject::connect(slider, &Slider::valueChangedByUser, slider, [slider, action] { action(slider); });
+    else if (auto* button = qobject_cast<QAbstractButton*>(control))
+        QObject::connect(button, &QAbstractButton::clicked, button, [button, action] { action(button); });
+    else
+        logLine(QStringLiteral("Interface: %1 cannot send an action").arg(control->objectName()));
+}
+
+}
+
+QWidget* loadInterfaceFile(const QString& name, const InterfaceBinding& binding)
+{
+    QFile file(QStringLiteral(":/ui/%1.ui").arg(name));
+    Loader loader;
+    QWidget* root = nullptr;
+    if (file.open(QIODevice::ReadOnly))
+        root = loader.load(&file);
+    if (!root) {
+        logLine(QStringLiteral("Interface file %1 cannot be loaded: %2").arg(name, loader.errorString()));
+        return new QWidget;
+    }
+
+    for (auto it = binding.mOutlets.begin(); it != binding.mOutlets.end(); ++it) {
+        QObject* object = root->objectName() == it.key() ? root : root->findChild<QObject*>(it.key());
+        if (!object || !it.value()(object))
+            logLine(QStringLiteral("Interface file %1 has no outlet %2 of the expected kind").arg(name, it.key()));
+    }
+    for (QWidget* control : root->findChildren<QWidget*>()) {
+        const QString actionName = control->property("action").toString();
+        if (actionName.isEmpty())
+            continue;
+        const auto action = binding.mActions.constFind(actionName);
+        if (action == binding.mActions.constEnd())
+            logLine(QStringLiteral("Interface file %1: no action %2 for %3").arg(name, actionName, control->objectName()));
+        else
+            connectAction(control, *action);
+    }
+    return root;
+}
+
+}

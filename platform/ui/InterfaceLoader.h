@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <functional>
+
+class QObject;
+class QWidget;
+
+namespace platform {
+
+// What a controller hands the interface loader: where each outlet goes (by object name) and
+// what each action name does. A control names its action in the interface file with the
+// dynamic property "action".
+class InterfaceBinding {
+public:
+    using Action = std::function<void(QObject* sender)>;
+
+    template <typename T>
+    void outlet(const QString& name, T*& field)
+    {
+        mOutlets.insert(name, [&field](QObject* object) {
+            field = qobject_cast<T*>(object);
+            return field != nullptr;
+        });
+    }
+    void action(const QString& name, Action action) { mActions.insert(name, std::move(action)); }
+
+private:
+    friend QWidget* loadInterfaceFile(const QString& name, const InterfaceBinding& binding);
+    QHash<QString, std::function<bool(QObject*)>> mOutlets;
+    QHash<QString, Action> mActions;
+};
+
+// Loads the interface file `name` from the application's bundle (:/ui/<name>.ui), binds its
+// outlets and actions, and returns its root view. A missing outlet or action is logged.
+QWidget* loadInterfaceFile(const QString& name, const InterfaceBinding& binding);
+
+}

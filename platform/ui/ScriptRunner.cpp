@@ -1,0 +1,245 @@
+#include "platform/ui/ScriptRunner.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/PendingWork.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/UiDump.h"
+#include "platform/ui/UiQuery.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QTextStream>
+#include <cstdio>
+
+namespace platform {
+namespace {
+
+QHash<QString, ScriptRunner::Step>& extraSteps()
+{
+    static QHash<QString, ScriptRunner::Step> steps;
+    return steps;
+}
+
+constexpr int kPollMs = 15;
+constexpr qint64 kMaxBusyMs = 180 * 1000;
+
+// Splits "verb a b rest of line" into the verb and at most `count` arguments, the last one
+// taking the rest of the line.
+QStringList splitArguments(const QString& rest, int count)
+{
+    QStringList words;
+    QString remaining = rest.trimmed();
+    while (!remaining.isEmpty() && words.size() < count - 1) {
+        const qsizetype space = remaining.indexOf(QLatin1Char(' '));
+        if (space < 0)
+            break;
+        words << remaining.left(space);
+        remaining = remaining.mid(space + 1).trimmed();
+    }
+    if (!remaining.isEmpty())
+        words << remaining;
+    return words;
+}
+
+QString tap(const QStringList& args)
+{
+    if (args.size() != 1)
+        return QStringLiteral("tap needs a control name");
+    QWidget* control = ui::findControl(args.first());
+    if (!control)
+        return QStringLiteral("no control named %1").arg(args.first());
+    ui::clickAtCentre(control);
+    return {};
+}
+
+QString slide(const QStringList& args)
+{
+    if (args.size() != 2)
+        return QStringLiteral("slide needs a slider name and a value");
+    auto* slider = qobject_cast<Slider*>(ui::findControl(args.at(0)));
+    if (!slider)
+        return QStringLiteral("no slider named %1").arg(args.at(0));
+    bool ok = false;
+    const float value = args.at(1).toFloat(&ok);
+    if (!ok)
+        return QStringLiteral("%1 is not a number").arg(args.at(1));
+    if (ui::receivesTouches(slider))
+        slider->slideTo(value);
+    return {};
+}
+
+QString type(const QStringList& args)
+{
+    if (args.isEmpty())
+        return QStringLiteral("type needs a field name");
+    QWidget* control = ui::findControl(args.at(0));
+    const QString text = args.value(1);
+    if (auto* line = qobject_cast<QLineEdit*>(control))
+        line->setText(text);
+    else if (auto* edit = qobject_cast<QTextEdit*>(control))
+        edit->setPlainText(text);
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(control))
+        plain->setPlainText(text);
+    else
+        return QStringLiteral("no text field named %1").arg(args.at(0));
+    return {};
+}
+
+QString setSwitch(const QStringList& args)
+{
+    if (args.size() != 2 || (args.at(1) != QLatin1String("on") && args.at(1) != QLatin1String("off")))
+        return QStringLiteral("switch needs a name and on or off");
+    auto* button = qobject_cast<QAbstractButton*>(ui::findControl(args.at(0)));
+    if (!button || !button->isCheckable())
+        return QStringLiteral("no switch named %1").arg(args.at(0));
+    const bool on = args.at(1) == QLatin1String("on");
+    if (button->isChecked() != on && ui::receivesTouches(button))
+        button->click();
+    return {};
+}
+
+QString answerAlert(const QStringList& args)
+{
+    const QList<AlertView*> alerts = AlertView::visibleAlerts();
+    if (alerts.isEmpty())
+        return QStringLiteral("no alert is open");
+    AlertView* alert = alerts.last();
+    const int index = alert->buttonTitles().indexOf(args.value(0));
+    if (index < 0)
+        return QStringLiteral("the alert has no button %1 (it has: %2)").arg(args.value(0), alert->buttonTitles().join(QStringLiteral(", ")));
+    alert->clickButtonAtIndex(index);
+    return {};
+}
+
+QString shot(const QStringList& args)
+{
+    if (args.size() != 1)
+        return QStringLiteral("shot needs a file name");
+    if (!ui::screenshot().save(args.first()))
+        return QStringLiteral("cannot write %1").arg(args.first());
+    return {};
+}
+
+QString dump(const QStringList& args)
+{
+    if (args.size() != 1)
+        return QStringLiteral("dump needs a file name");
+    QFile file(args.first());
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("cannot write %1").arg(args.first());
+    file.write(ui::dumpJson());
+    return {};
+}
+
+}
+
+void ScriptRunner::registerStep(const QString& verb, Step step)
+{
+    extraSteps().insert(verb, std::move(step));
+}
+
+ScriptRunner::ScriptRunner()
+{
+    connect(&mTimer, &QTimer::timeout, this, &ScriptRunner::poll);
+}
+
+bool ScriptRunner::load(const QString& path)
+{
+    QFile file;
+    bool opened;
+    if (path == QLatin1String("-"))
+        opened = file.open(stdin, QIODevice::ReadOnly);
+    else {
+        file.setFileName(path);
+        opened = file.open(QIODevice::ReadOnly);
+    }
+    if (!opened) {
+        std::fprintf(stderr, "tavik --script: cannot read %s\n", path.toLocal8Bit().constData());
+        return false;
+    }
+    mLines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    return true;
+}
+
+void ScriptRunner::start()
+{
+    mBusySince = QDateTime::currentMSecsSinceEpoch();
+    mTimer.start(kPollMs);
+}
+
+void ScriptRunner::poll()
+{
+    const bool idle = PendingWork::count() == 0;
+    if (!idle) {
+        mIdlePolls = 0;
+        if (QDateTime::currentMSecsSinceEpoch() - mBusySince > kMaxBusyMs)
+            fail(QStringLiteral("the program stayed busy for %1 s").arg(kMaxBusyMs / 1000));
+        return;
+    }
+    if (++mIdlePolls < 2)
+        return;
+    mIdlePolls = 0;
+    mBusySince = QDateTime::currentMSecsSinceEpoch();
+    runNextStep();
+}
+
+void ScriptRunner::runNextStep()
+{
+    while (mNext < mLines.size()) {
+        const QString line = mLines.at(mNext++).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const qsizetype space = line.indexOf(QLatin1Char(' '));
+        const QString verb = space < 0 ? line : line.left(space);
+        const QString rest = space < 0 ? QString() : line.mid(space + 1);
+        logLine(QStringLiteral("script: %1").arg(line));
+
+        QString error;
+        if (verb == QLatin1String("tap"))
+            error = tap(splitArguments(rest, 1));
+        else if (verb == QLatin1String("slide"))
+            error = slide(splitArguments(rest, 2));
+        else if (verb == QLatin1String("type"))
+            error = type(splitArguments(rest, 2));
+        else if (verb == QLatin1String("switch"))
+            error = setSwitch(splitArguments(rest, 2));
+        else if (verb == QLatin1String("alert"))
+            error = answerAlert(splitArguments(rest, 1));
+        else if (verb == QLatin1String("shot"))
+            error = shot(splitArguments(rest, 1));
+        else if (verb == QLatin1String("dump"))
+            error = dump(splitArguments(rest, 1));
+        else if (verb == QLatin1String("wait"))
+            ;
+        else if (verb == QLatin1String("quit")) {
+            mTimer.stop();
+            QCoreApplication::exit(0);
+            return;
+        } else if (const auto step = extraSteps().constFind(verb); step != extraSteps().constEnd())
+            error = (*step)(splitArguments(rest, 64));
+        else
+            error = QStringLiteral("unknown step %1").arg(verb);
+
+        if (!error.isEmpty())
+            fail(QStringLiteral("line %1: %2: %3").arg(mNext).arg(line, error));
+        return;
+    }
+    mTimer.stop();
+    QCoreApplication::exit(0);
+}
+
+void ScriptRunner::fail(const QString& message)
+{
+    mTimer.stop();
+    std::fprintf(stderr, "tavik --script: %s\n", message.toLocal8Bit().constData());
+    logLine(QStringLiteral("script failed: %1").arg(message));
+    QCoreApplication::exit(1);
+}
+
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QProcessEnvironment>
+#include <QString>
+
+namespace testsupport {
+
+struct TavikRun {
+    int exitCode { -1 };
+    QByteArray standardOutput;
+    QByteArray standardError;
+};
+
+// Runs the real program with `--script` over the given steps, offscreen, with TAVIK_HOME set to
+// `home` and the extra environment entries in `environment` (an empty value unsets the name).
+TavikRun runTavik(const QString& home, const QString& script, const QProcessEnvironment& environment = {},
+    int timeoutSeconds = 120);
+
+// Reads a `dump` file and finds a control by name on the given screen (0 = bottom).
+QJsonObject readDump(const QString& path);
+QJsonObject findDumpedControl(const QJsonObject& dump, const QString& name, int screen = -1);
+
+}
