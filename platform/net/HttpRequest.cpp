@@ -9,6 +9,7 @@
 
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace platform {
 

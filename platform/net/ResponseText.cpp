@@ -27,11 +27,11 @@ std::optional<QString> decodeResponseText(const QByteArray& body, const QByteArr
         return std::nullopt;
     const QByteArray charset = charsetOf(contentType);
     if (!charset.isEmpty()) {
-        QStringDecoder declared(charset.constData());
+        QStringDecoder declared(charset.constData(), QStringDecoder::Flag::Stateless);
         if (declared.isValid())
             return QString(declared(body));
     }
-    QStringDecoder utf8(QStringDecoder::Utf8);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8(body);
     if (!utf8.hasError())
         return text;
