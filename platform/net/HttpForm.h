@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/net/CurlHandles.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace platform {
+
+enum class HttpPostFormat {
+    UrlEncoded, // application/x-www-form-urlencoded, as long as the form holds text fields only
+    Multipart,  // multipart/form-data even for text fields alone
+};
+
+// The body of a form request: text fields and file parts, each kept in the order added.
+// Text fields alone go out URL-encoded (unless the format says multipart); any file part makes it
+// multipart/form-data with all text fields first and the file parts after them.
+class HttpForm {
+public:
+    struct Field {
+        QString key;
+        QString value;
+    };
+    struct Part {
+        QString key;
+        QString filePath; // read when the request is sent; empty for a part made from data
+        QByteArray data;
+        QString fileName;
+        QString contentType;
+    };
+
+    void addField(const QString& key, const QString& value);
+    // An empty file name goes out as "file", an empty content type as "application/octet-stream".
+    void addData(const QByteArray& data, const QString& fileName, const QString& contentType, const QString& key);
+    // An empty file name is the path's own; an empty content type is guessed from the file name.
+    void addFile(const QString& path, const QString& fileName, const QString& contentType, const QString& key);
+    void setPostFormat(HttpPostFormat format) { mFormat = format; }
+
+    const QList<Field>& fields() const { return mFields; }
+    const QList<Part>& parts() const { return mParts; }
+    bool isEmpty() const { return mFields.isEmpty() && mParts.isEmpty(); }
+    bool isMultipart() const { return !isEmpty() && (!mParts.isEmpty() || mFormat == HttpPostFormat::Multipart); }
+
+    // key=value pairs, percent-encoded in UTF-8, joined by "&".
+    QByteArray urlEncoded() const;
+    // The multipart body for `easy`; null with `error` set when a file part cannot be read.
+    curl::Mime toMime(CURL* easy, QString* error) const;
+
+private:
+    QList<Field> mFields;
+    QList<Part> mParts;
+    HttpPostFormat mFormat = HttpPostFormat::UrlEncoded;
+};
+
+}

@@ -1,0 +1,347 @@
+#include "platform/core/MainThread.h"
+#include "platform/core/PendingWork.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/HttpRequest.h"
+#include "platform/net/HttpRequestDelegate.h"
+#include "tests/platform/net/LoopbackServer.h"
+#include "tests/support/TempHome.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <thread>
+
+using platform::HttpClient;
+using platform::HttpRequest;
+using testsupport::LoopbackServer;
+
+namespace {
+
+const QString thanks = QStringLiteral("ありがとうございました");
+
+// Runs main-thread work until `done` holds; the bound only keeps a broken test from hanging.
+bool pumpUntil(const std::function<bool()>& done)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 30000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(2);
+    }
+    return done();
+}
+
+struct Outcome {
+    int finished = 0;
+    int failed = 0;
+    bool allOnMainThread = true;
+};
+
+void record(HttpRequest& request, Outcome& outcome)
+{
+    request.setCompletionBlock([&outcome](HttpRequest&) {
+        ++outcome.finished;
+        outcome.allOnMainThread = outcome.allOnMainThread && platform::isMainThread();
+    });
+    request.setFailedBlock([&outcome](HttpRequest&) {
+        ++outcome.failed;
+        outcome.allOnMainThread = outcome.allOnMainThread && platform::isMainThread();
+    });
+}
+
+// Starts `request` asynchronously and waits until its callback ran and no work is pending.
+void runAsync(HttpRequest& request, Outcome& outcome)
+{
+    const int pendingBefore = platform::PendingWork::count();
+    record(request, outcome);
+    request.startAsynchronous();
+    EXPECT_GT(platform::PendingWork::count(), pendingBefore);
+    ASSERT_TRUE(pumpUntil([&] { return platform::PendingWork::count() == pendingBefore; }));
+    QCoreApplication::processEvents();
+}
+
+QJsonObject echoOf(const HttpRequest& request)
+{
+    return QJsonDocument::fromJson(request.responseData()).object();
+}
+
+QByteArray echoedBody(const HttpRequest& request)
+{
+    return QByteArray::fromBase64(echoOf(request).value("body").toString().toLatin1());
+}
+
+QString echoedHeader(const HttpRequest& request, const QString& name)
+{
+    return echoOf(request).value("headers").toObject().value(name).toString();
+}
+
+struct FormPart {
+    QString name;
+    QString fileName; // empty for a text field
+    QString contentType;
+    QByteArray content;
+};
+
+QList<FormPart> multipartParts(const QByteArray& body, const QString& contentType)
+{
+    const auto boundaryMatch = QRegularExpression(QStringLiteral("boundary=([^;]+)")).match(contentType);
+    if (!boundaryMatch.hasMatch())
+        return {};
+    const QByteArray delimiter = "--" + boundaryMatch.captured(1).toLatin1();
+    QList<FormPart> parts;
+    qsizetype start = body.indexOf(delimiter);
+    while (start >= 0) {
+        start += delimiter.size();
+        if (body.mid(start, 2) == "--")
+            break;
+        const qsizetype end = body.indexOf("\r\n" + delimiter, start);
+        if (end < 0)
+            break;
+        const QByteArray raw = body.mid(start + 2, end - start - 2);
+        const qsizetype split = raw.indexOf("\r\n\r\n");
+        const QString headers = QString::fromUtf8(raw.left(split));
+        FormPart part;
+        part.name = QRegularExpression(QStringLiteral(" name=\"([^\"]*)\"")).match(headers).captured(1);
+        part.fileName = QRegularExpression(QStringLiteral("filename=\"([^\"]*)\"")).match(headers).captured(1);
+        part.contentType = QRegularExpression(QStringLiteral("Content-Type: ([^\r\n]*)")).match(headers).captured(1);
+        part.content = raw.mid(split + 4);
+        parts.append(part);
+        start = end + 2;
+    }
+    return parts;
+}
+
+class HttpRequestTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(server.isRunning()); }
+
+    testsupport::TempHome home;
+    LoopbackServer server;
+};
+
+TEST_F(HttpRequestTest, AsyncGetCompletesOnMainThreadWithTextInDeclaredCharset)
+{
+    const struct {
+        const char* path;
+        int status;
+        QString text;
+    } cases[] = {
+        {"/shift_jis", 200, thanks},
+        {"/euc-jp", 200, thanks},
+        {"/undeclared-utf8", 200, thanks},
+        {"/undeclared-latin1", 200, QStringLiteral("café")},
+        {"/error500", 500, QStringLiteral("server error OK")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto request = HttpRequest::requestWithURL(server.url(QString::fromLatin1(c.path)));
+        Outcome outcome;
+        runAsync(*request, outcome);
+        EXPECT_EQ(outcome.finished, 1);
+        EXPECT_EQ(outcome.failed, 0);
+        EXPECT_TRUE(outcome.allOnMainThread);
+        EXPECT_EQ(request->responseStatusCode(), c.status);
+        EXPECT_EQ(request->responseString(), std::optional<QString>(c.text));
+        EXPECT_FALSE(request->error().has_value());
+    }
+}
+
+TEST_F(HttpRequestTest, EmptyBodyCompletesWithoutText)
+{
+    auto request = HttpRequest::requestWithURL(server.url("/empty"));
+    Outcome outcome;
+    runAsync(*request, outcome);
+    EXPECT_EQ(outcome.finished, 1);
+    EXPECT_EQ(request->responseStatusCode(), 200);
+    EXPECT_EQ(request->responseString(), std::nullopt);
+}
+
+TEST_F(HttpRequestTest, RefusedConnectionCallsFailedBlockOnMainThread)
+{
+    // A socket bound but not listening: connections to its port are refused while we hold it.
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(socket, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length), 0);
+
+    auto request = HttpRequest::requestWithURL(
+        QUrl(QStringLiteral("http://127.0.0.1:%1/switch.txt?key=secret").arg(ntohs(address.sin_port))));
+    Outcome outcome;
+    runAsync(*request, outcome);
+    ::close(socket);
+    EXPECT_EQ(outcome.finished, 0);
+    EXPECT_EQ(outcome.failed, 1);
+    EXPECT_TRUE(outcome.allOnMainThread);
+    ASSERT_TRUE(request->error().has_value());
+    EXPECT_FALSE(request->error()->isEmpty());
+    EXPECT_FALSE(request->error()->contains("secret"));
+    EXPECT_EQ(request->responseString(), std::nullopt);
+}
+
+TEST_F(HttpRequestTest, SynchronousGetRunsOnAWorkerThread)
+{
+    auto request = HttpRequest::requestWithURL(server.url("/shift_jis"));
+    std::thread worker([&] { request->startSynchronous(); });
+    worker.join();
+    EXPECT_EQ(request->responseStatusCode(), 200);
+    EXPECT_EQ(request->responseString(), std::optional<QString>(thanks));
+}
+
+TEST_F(HttpRequestTest, UrlEncodedPostKeepsFieldOrderAndPercentEncodesUtf8)
+{
+    auto request = HttpRequest::formRequestWithURL(server.url("/echo"));
+    request->addPostValue("2", "__pid");
+    request->addPostValue("_confirm", "__pageId");
+    request->addPostValue(QStringLiteral("登録"), "confirm");
+    request->addPostValue("x+y/z", "a b&c=d");
+    request->startSynchronous();
+    ASSERT_EQ(request->responseStatusCode(), 200);
+    EXPECT_EQ(echoOf(*request).value("method").toString(), "POST");
+    EXPECT_TRUE(echoedHeader(*request, "content-type").startsWith("application/x-www-form-urlencoded"));
+    EXPECT_EQ(echoedBody(*request), "__pid=2&__pageId=_confirm&confirm=%E7%99%BB%E9%8C%B2&a%20b%26c%3Dd=x%2By%2Fz");
+}
+
+class RecordingDelegate : public platform::HttpRequestDelegate {
+public:
+    void requestFinished(HttpRequest&) override { ++finished; }
+    void requestFailed(HttpRequest&) override { ++failed; }
+    int finished = 0;
+    int failed = 0;
+};
+
+TEST_F(HttpRequestTest, MultipartSendsTextFieldsFirstThenFileAndDataParts)
+{
+    const QString gifPath = home.root() + "/other-name.gif";
+    QFile gif(gifPath);
+    ASSERT_TRUE(gif.open(QIODevice::WriteOnly));
+    gif.write(QByteArray("GIF89a\x00\x01", 8));
+    gif.close();
+
+    auto request = HttpRequest::formRequestWithURL(server.url("/echo"));
+    request->addPostValue("2", "__pid");
+    request->addFile(gifPath, "Tavik.gif", "image/gif", "c_q23");
+    request->addData(QByteArray("\x00\xff", 2), "media");
+    request->addPostValue(QStringLiteral("確認"), "_start");
+    RecordingDelegate delegate;
+    request->setDelegate(&delegate);
+    Outcome outcome;
+    runAsync(*request, outcome);
+    ASSERT_EQ(delegate.finished, 1);
+    EXPECT_EQ(delegate.failed, 0);
+    EXPECT_EQ(outcome.finished, 1);
+
+    const QString contentType = echoedHeader(*request, "content-type");
+    EXPECT_TRUE(contentType.startsWith("multipart/form-data"));
+    const QList<FormPart> parts = multipartParts(echoedBody(*request), contentType);
+    ASSERT_EQ(parts.size(), 4);
+    EXPECT_EQ(parts[0].name, "__pid");
+    EXPECT_EQ(parts[0].content, "2");
+    EXPECT_EQ(parts[0].fileName, "");
+    EXPECT_EQ(parts[1].name, "_start");
+    EXPECT_EQ(parts[1].content, QStringLiteral("確認").toUtf8());
+    EXPECT_EQ(parts[2].name, "c_q23");
+    EXPECT_EQ(parts[2].fileName, "Tavik.gif");
+    EXPECT_EQ(parts[2].contentType, "image/gif");
+    EXPECT_EQ(parts[2].content, QByteArray("GIF89a\x00\x01", 8));
+    EXPECT_EQ(parts[3].name, "media");
+    EXPECT_EQ(parts[3].fileName, "file");
+    EXPECT_EQ(parts[3].contentType, "application/octet-stream");
+    EXPECT_EQ(parts[3].content, QByteArray("\x00\xff", 2));
+}
+
+TEST_F(HttpRequestTest, MissingFileFailsTheRequest)
+{
+    auto request = HttpRequest::formRequestWithURL(server.url("/echo"));
+    request->addPostValue("2", "__pid");
+    request->addFile(home.root() + "/missing.gif", "Tavik.gif", "image/gif", "c_q23");
+    RecordingDelegate delegate;
+    request->setDelegate(&delegate);
+    request->startSynchronous();
+    EXPECT_EQ(delegate.failed, 1);
+    EXPECT_EQ(delegate.finished, 0);
+    ASSERT_TRUE(request->error().has_value());
+    EXPECT_EQ(request->responseStatusCode(), 0);
+}
+
+TEST_F(HttpRequestTest, EmptyFormGoesOutAsPostWithEmptyBodyAndCustomHeaders)
+{
+    auto request = HttpRequest::formRequestWithURL(server.url("/echo"));
+    request->addRequestHeader("X-Tavik-Test", "yes");
+    request->startSynchronous();
+    ASSERT_EQ(request->responseStatusCode(), 200);
+    EXPECT_EQ(echoOf(*request).value("method").toString(), "POST");
+    EXPECT_EQ(echoedHeader(*request, "content-length"), "0");
+    EXPECT_EQ(echoedBody(*request), "");
+    EXPECT_EQ(echoedHeader(*request, "x-tavik-test"), "yes");
+}
+
+TEST_F(HttpRequestTest, CookiesGoBackWithLaterRequestsOfTheSameClientOnly)
+{
+    HttpClient client;
+    HttpClient otherClient;
+    auto setter = HttpRequest::requestWithURL(server.url("/set-cookie"), client);
+    setter->startSynchronous();
+    ASSERT_EQ(setter->responseStatusCode(), 200);
+
+    auto again = HttpRequest::formRequestWithURL(server.url("/echo"), client);
+    again->startSynchronous();
+    EXPECT_EQ(echoedHeader(*again, "cookie"), "session=abc123");
+
+    auto other = HttpRequest::requestWithURL(server.url("/echo"), otherClient);
+    other->startSynchronous();
+    ASSERT_EQ(other->responseStatusCode(), 200);
+    EXPECT_EQ(echoedHeader(*other, "cookie"), "");
+}
+
+TEST_F(HttpRequestTest, RedirectIsFollowed)
+{
+    auto request = HttpRequest::requestWithURL(server.url("/redirect"));
+    request->startSynchronous();
+    EXPECT_EQ(request->responseStatusCode(), 200);
+    EXPECT_EQ(echoOf(*request).value("path").toString(), "/echo?from=redirect");
+    for (const auto& [name, value] : request->responseHeaders())
+        EXPECT_NE(name.toLower(), "location");
+}
+
+TEST(HttpsTest, SelfSignedServerIsTrustedOnlyThroughCaFile)
+{
+    testsupport::TempHome home;
+    const QString cert = home.root() + "/cert.pem";
+    const QString key = home.root() + "/key.pem";
+    QProcess openssl;
+    openssl.start("/usr/bin/openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1",
+                                       "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
+                                       "-keyout", key, "-out", cert});
+    ASSERT_TRUE(openssl.waitForFinished(60000));
+    ASSERT_EQ(openssl.exitCode(), 0);
+    LoopbackServer server({"--tls", cert, key});
+    ASSERT_TRUE(server.isRunning());
+
+    auto untrusted = HttpRequest::requestWithURL(server.url("/shift_jis", "https"));
+    untrusted->startSynchronous();
+    EXPECT_TRUE(untrusted->error().has_value());
+
+    home.setSettings(QStringLiteral("{\"caFile\": \"%1\"}").arg(cert).toUtf8());
+    auto trusted = HttpRequest::requestWithURL(server.url("/shift_jis", "https"));
+    trusted->startSynchronous();
+    EXPECT_FALSE(trusted->error().has_value());
+    EXPECT_EQ(trusted->responseString(), std::optional<QString>(thanks));
+}
+
+}
