@@ -1,5 +1,11 @@
-// TEMPORARY: to be replaced by the real operations before commit.
+// Operations whose full behaviour arrives with the extraction and the feedback prompt.
 #include "BKViewController.h"
-void BKViewController::viewDidAppear(bool animated) { platform::ViewController::viewDidAppear(animated); }
-void BKViewController::alertViewClickedButtonAtIndex(platform::AlertView&, int) {}
-void BKViewController::checkAwardSwitch() {}
+
+void BKViewController::viewDidAppear(bool animated)
+{
+    platform::ViewController::viewDidAppear(animated);
+}
+
+void BKViewController::alertViewClickedButtonAtIndex(platform::AlertView&, int)
+{
+}

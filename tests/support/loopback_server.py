@@ -1,4 +1,4 @@
-"""Small HTTP server on 127.0.0.1 for the HTTP client's tests.
+"""Small HTTP server on 127.0.0.1 for the tests.
 
 Prints its port on the first line of stdout, then serves until killed.
   --tls CERT KEY   serve HTTPS with that certificate
@@ -8,6 +8,7 @@ import http.server
 import json
 import ssl
 import sys
+import urllib.parse
 
 THANKS = "ありがとうございました"
 
@@ -47,6 +48,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.reply(200, b"set", "text/plain", [("Set-Cookie", "session=abc123; Path=/")])
         elif path == "/redirect":
             self.reply(302, b"moved", "text/plain", [("Location", "/echo?from=redirect")])
+        elif path == "/respond":
+            # /respond?status=N&body=TEXT: any status with any text, for switches and forms.
+            query = urllib.parse.parse_qs(self.path.partition("?")[2], keep_blank_values=True)
+            status = int(query.get("status", ["200"])[0])
+            body = query.get("body", [""])[0].encode("utf-8")
+            self.reply(status, body, "text/plain; charset=utf-8")
         elif path == "/echo":
             echo = {
                 "method": self.command,

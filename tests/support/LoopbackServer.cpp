@@ -1,4 +1,4 @@
-#include "tests/platform/net/LoopbackServer.h"
+#include "tests/support/LoopbackServer.h"
 
 #include "tests/support/TempHome.h"
 
@@ -8,7 +8,7 @@ LoopbackServer::LoopbackServer(const QStringList& arguments)
 {
     mProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     mProcess.start(QStringLiteral("/usr/bin/python3"),
-                   QStringList{sourceDir() + QStringLiteral("/tests/platform/net/loopback_server.py")} + arguments);
+                   QStringList{sourceDir() + QStringLiteral("/tests/support/loopback_server.py")} + arguments);
     if (!mProcess.waitForStarted(10000))
         return;
     while (!mProcess.canReadLine() && mProcess.waitForReadyRead(10000)) { }

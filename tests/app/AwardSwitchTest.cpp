@@ -1,0 +1,69 @@
+#include "MainScreenFixture.h"
+
+#include "platform/core/PendingWork.h"
+#include "platform/ui/Button.h"
+#include "tests/support/LoopbackServer.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTcpServer>
+
+namespace {
+
+struct SwitchCase {
+    const char* name;
+    QString pathAndQuery;
+    bool shown;
+};
+
+class AwardSwitchTest : public MainScreenTest {
+protected:
+    void loadAndWaitForTheSwitch()
+    {
+        load();
+        QDeadlineTimer deadline(20000);
+        while (platform::PendingWork::count() > 0 && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_EQ(platform::PendingWork::count(), 0);
+    }
+    void expectAwardShown(bool shown)
+    {
+        EXPECT_EQ(button("mGIFAwardSubmitButton")->isHidden(), !shown);
+        EXPECT_EQ(button("mGIFAwardInfoButton")->isHidden(), !shown);
+    }
+};
+
+TEST_F(AwardSwitchTest, OnlyTheTextDecides)
+{
+    testsupport::LoopbackServer server;
+    ASSERT_TRUE(server.isRunning());
+    const SwitchCase cases[] = {
+        { "exactly OK", "/respond?body=OK", true },
+        { "OK inside a sentence", "/respond?body=award%20is%20OKAY%20now", true },
+        { "error page with OK", "/respond?status=500&body=NOT%20OK", true },
+        { "lower case", "/respond?body=ok", false },
+        { "mixed case", "/respond?body=Ok", false },
+        { "empty body", "/respond?body=", false },
+        { "error page without it", "/respond?status=404&body=not%20found", false },
+    };
+    for (const SwitchCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        home.setSettings(QStringLiteral(R"({"awardSwitchURL": "%1"})").arg(server.url(c.pathAndQuery).toString()).toUtf8());
+        controller.reset();
+        loadAndWaitForTheSwitch();
+        expectAwardShown(c.shown);
+    }
+}
+
+TEST_F(AwardSwitchTest, NoServerKeepsTheAwardHidden)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    home.setSettings(QStringLiteral(R"({"awardSwitchURL": "http://127.0.0.1:%1/switch.txt"})").arg(port).toUtf8());
+    loadAndWaitForTheSwitch();
+    expectAwardShown(false);
+}
+
+}
