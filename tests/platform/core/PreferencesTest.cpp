@@ -1,0 +1,149 @@
+#include "platform/core/Preferences.h"
+#include "tests/support/TempHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+#include <gtest/gtest.h>
+
+using platform::PreferenceValue;
+using platform::Preferences;
+using Kind = PreferenceValue::Kind;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& data)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(data);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST(Preferences, KindsStayApartAcrossAReloadFromDisk)
+{
+    testsupport::TempHome home;
+    Preferences& writer = Preferences::application();
+    writer.setValue("string", PreferenceValue(QStringLiteral("二 2")));
+    writer.setValue("true", PreferenceValue(true));
+    writer.setValue("int", PreferenceValue(qint32(2)));
+    writer.setValue("negative", PreferenceValue(qint32(-2147483647 - 1)));
+    writer.setValue("float", PreferenceValue(2.0f));
+    writer.setValue("tenth", PreferenceValue(0.1f));
+    writer.setValue("negativeZero", PreferenceValue(-0.0f));
+    ASSERT_TRUE(writer.synchronize());
+
+    Preferences reader(Preferences::applicationFilePath());
+    EXPECT_EQ(reader.value("string"), PreferenceValue(QStringLiteral("二 2")));
+    EXPECT_EQ(reader.value("true"), PreferenceValue(true));
+    EXPECT_EQ(reader.value("int")->kind(), Kind::Integer);
+    EXPECT_EQ(reader.value("int")->toInt32().value, 2);
+    EXPECT_EQ(reader.value("negative")->toInt32().value, -2147483647 - 1);
+    EXPECT_EQ(reader.value("float")->kind(), Kind::Real);
+    EXPECT_EQ(reader.value("float")->toFloat().value, 2.0f);
+    const auto tenth = reader.value("tenth")->toFloat();
+    EXPECT_TRUE(tenth.exact);
+    EXPECT_EQ(tenth.value, 0.1f);
+    EXPECT_TRUE(std::signbit(reader.value("negativeZero")->toFloat().value));
+}
+
+TEST(Preferences, TellsMissingFromPresentAndRemovesOnNone)
+{
+    testsupport::TempHome home;
+    Preferences& mine = Preferences::application();
+    Preferences other(Preferences::applicationFilePath());
+    EXPECT_FALSE(mine.value("k").has_value());
+
+    mine.setValue("k", PreferenceValue(QString()));
+    EXPECT_EQ(mine.value("k"), PreferenceValue(QString()));  // pending writes are seen at once
+    EXPECT_FALSE(other.value("k").has_value());               // ... but only by this handle
+    ASSERT_TRUE(mine.synchronize());
+    EXPECT_EQ(other.value("k"), PreferenceValue(QString()));
+
+    // Another writer's change is seen, and synchronising merges instead of clobbering it.
+    other.setValue("theirs", PreferenceValue(qint32(5)));
+    ASSERT_TRUE(other.synchronize());
+    EXPECT_EQ(mine.value("theirs")->toInt32().value, 5);
+    mine.setValue("k", std::nullopt);
+    ASSERT_TRUE(mine.synchronize());
+    EXPECT_FALSE(other.value("k").has_value());
+    EXPECT_EQ(other.value("theirs")->toInt32().value, 5);
+}
+
+TEST(Preferences, DamagedFileIsKeptAsideAndTreatedAsEmpty)
+{
+    testsupport::TempHome home;
+    const QString path = Preferences::applicationFilePath();
+    const QString log = home.root() + "/Library/Logs/tavik.log";
+    Preferences& preferences = Preferences::application();
+
+    writeFile(path, "<plist><dict><key>k</key><integer>1");
+    EXPECT_FALSE(preferences.value("k").has_value());
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(readFile(path + ".damaged"), "<plist><dict><key>k</key><integer>1");
+    EXPECT_EQ(readFile(log).count("is damaged"), 1);
+
+    // A later damaged file never replaces the first one kept aside.
+    writeFile(path, "<plist><array/></plist>");
+    preferences.setValue("k", PreferenceValue(qint32(3)));
+    ASSERT_TRUE(preferences.synchronize());
+    EXPECT_EQ(readFile(path + ".damaged"), "<plist><dict><key>k</key><integer>1");
+    EXPECT_EQ(readFile(path + ".damaged-2"), "<plist><array/></plist>");
+    EXPECT_EQ(Preferences(path).value("k")->toInt32().value, 3);
+}
+
+TEST(Preferences, ReadsFilesOfOtherWritersAndReportsExactConversions)
+{
+    testsupport::TempHome home;
+    writeFile(Preferences::applicationFilePath(), R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>half</key><real>2.5</real>
+<key>three</key><real>3.0</real>
+<key>tenth</key><real>0.1</real>
+<key>big</key><integer>4294967296</integer>
+<key>odd</key><integer>16777217</integer>
+<key>date</key><date>2011-01-01T00:00:00Z</date>
+</dict></plist>)");
+    Preferences& preferences = Preferences::application();
+    struct Case {
+        const char* key;
+        bool intExact;
+        qint32 intValue;
+        bool floatExact;
+    };
+    const Case cases[] = {
+        { "half", false, 2, true },
+        { "three", true, 3, true },
+        { "tenth", false, 0, false },
+        { "big", false, 0, true },
+        { "odd", true, 16777217, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const std::optional<PreferenceValue> value = preferences.value(c.key);
+        ASSERT_TRUE(value.has_value());
+        EXPECT_EQ(value->toInt32().exact, c.intExact);
+        EXPECT_EQ(value->toInt32().value, c.intValue);
+        EXPECT_EQ(value->toFloat().exact, c.floatExact);
+    }
+    EXPECT_FALSE(PreferenceValue(QStringLiteral("1")).toInt32().exact);
+    EXPECT_FALSE(PreferenceValue(true).toFloat().exact);
+    EXPECT_FALSE(PreferenceValue::fromReal(1e300).toFloat().exact);
+    EXPECT_TRUE(std::isnan(PreferenceValue(NAN).toFloat().value));
+
+    // Kinds this store does not write read as missing, and survive a write of other keys.
+    EXPECT_FALSE(preferences.value("date").has_value());
+    preferences.setValue("new", PreferenceValue(true));
+    ASSERT_TRUE(preferences.synchronize());
+    EXPECT_TRUE(readFile(Preferences::applicationFilePath()).contains("date"));
+    EXPECT_EQ(preferences.value("half")->real(), 2.5);
+}
+
+}
