@@ -1,11 +1,7 @@
-// Operations whose full behaviour arrives with the extraction and the feedback prompt.
+// The screen-shown hook, whose full behaviour arrives with the extraction.
 #include "BKViewController.h"
 
 void BKViewController::viewDidAppear(bool animated)
 {
     platform::ViewController::viewDidAppear(animated);
-}
-
-void BKViewController::alertViewClickedButtonAtIndex(platform::AlertView&, int)
-{
 }

@@ -14,8 +14,6 @@
 namespace platform {
 namespace {
 
-Application* theApplication = nullptr;
-
 const char* kUsage =
     "usage: tavik [--script FILE]   (FILE '-' reads the steps from standard input)\n";
 
@@ -35,7 +33,8 @@ QString applicationStyleSheet()
 
 Application* Application::shared()
 {
-    return theApplication;
+    static Application application;
+    return &application;
 }
 
 bool Application::openURL(const QUrl& url)
@@ -78,8 +77,7 @@ int applicationMain(int argc, char** argv, std::function<std::unique_ptr<Applica
     QApplication::setApplicationName(QStringLiteral("Tavik"));
     qtApplication.setStyleSheet(applicationStyleSheet());
 
-    Application application;
-    theApplication = &application;
+    Application& application = *Application::shared();
     application.mDelegate = makeDelegate();
     ApplicationDelegate& delegate = *application.mDelegate;
 
@@ -104,7 +102,8 @@ int applicationMain(int argc, char** argv, std::function<std::unique_ptr<Applica
         script->start();
     }
     const int status = qtApplication.exec();
-    theApplication = nullptr;
+    script.reset();
+    application.mDelegate.reset();
     return status;
 }
 
