@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/sharing/ShareItem.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/ViewController.h"
@@ -65,6 +66,8 @@ public:
     void twitterClicked(QObject* sender);
     void googleClicked(QObject* sender);
     void facebookClicked(QObject* sender);
+    platform::ShareItem getShareItem();
+    platform::ShareItem getShareItemForEmailUs();
 
     // Award
     void gifAwardClicked(QObject* sender);
