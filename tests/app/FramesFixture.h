@@ -14,8 +14,8 @@ public:
     static void pickVideo(BKViewController& c, const QUrl& videoURL);
     static void pickPhotos(BKViewController& c, QList<QVariantMap> photos);
     static void finishShare(BKViewController& c) { c.mJustFinished = true; }
-    static void setNeedToConvert(BKViewController& c, bool need) { c.mNeedToConvert = need; }
     static platform::ProgressOverlay* hud(const BKViewController& c) { return c.HUD; }
+    static void setHud(BKViewController& c, platform::ProgressOverlay* overlay) { c.HUD = overlay; }
 };
 
 // The main screen with helpers for picks, frame files and waiting for the screen's work.
