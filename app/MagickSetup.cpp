@@ -1,5 +1,7 @@
 #include "MagickHandles.h"
 
+#include "platform/core/Log.h"
+
 #include <sys/mman.h>
 
 #include <cstdlib>
@@ -32,7 +34,8 @@ LargeBlocks& largeBlocks()
 
 void unmap(std::pair<void*, size_t> block)
 {
-    munmap(block.first, block.second);
+    // Fails only for a range that was never mapped, which the registry rules out.
+    (void)munmap(block.first, block.second);
 }
 
 void* acquireAligned(size_t size, size_t alignment)
@@ -52,7 +55,7 @@ void* acquireAligned(size_t size, size_t alignment)
         memory = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (memory == MAP_FAILED)
             return nullptr;
-        madvise(memory, length, MADV_HUGEPAGE); // only a hint: without huge pages it still works
+        (void)madvise(memory, length, MADV_HUGEPAGE); // only a hint: without huge pages it still works
     }
     blocks.inUse.emplace(memory, length);
     return memory;
@@ -91,7 +94,8 @@ void ensureStarted()
         MagickWandGenesis();
         // The work here is a few small images at a time: spinning up a team of threads for each
         // loop costs more than it saves.
-        SetMagickResourceLimit(ThreadResource, 1);
+        if (SetMagickResourceLimit(ThreadResource, 1) == MagickFalse)
+            platform::logLine(QStringLiteral("ImageMagick keeps its own thread count"));
     });
 }
 
