@@ -103,6 +103,9 @@ public:
     QString fileName() const { return mFileName; }
 
 protected:
+    // Sets up the state that a pick leaves, for the tests.
+    friend class BKViewControllerTestAccess;
+
     void bindInterface(platform::InterfaceBinding& binding) override;
 
 private:
