@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <map>
@@ -40,7 +41,8 @@ void unmap(std::pair<void*, size_t> block)
 
 void* acquireAligned(size_t size, size_t alignment)
 {
-    if (size < kLargeBlock) {
+    // mmap gives page alignment; anything stricter goes to the C library.
+    if (size < kLargeBlock || alignment > size_t(sysconf(_SC_PAGESIZE))) {
         void* memory = nullptr;
         return posix_memalign(&memory, std::max(alignment, sizeof(void*)), size) == 0 ? memory : nullptr;
     }
