@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/media/FfmpegHandles.h"
+
+#include <QImage>
+
+namespace platform::ffmpeg {
+
+// Turns decoded frames into upright RGB32 images, reusing one converter while the frames keep
+// their size and pixel format.
+class FrameToImage {
+public:
+    // Null when the frame cannot be converted or the image cannot be allocated.
+    QImage convert(const AVFrame* frame, int clockwiseRotation);
+
+private:
+    ScalerPtr mScaler;
+};
+
+}

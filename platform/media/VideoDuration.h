@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// The length of the video in the file at `path`, in seconds: the span of its video stream as the
+// file's header gives it, or as found by reading the stream through when the header gives none.
+// 0 when the file cannot be opened or holds no video.
+double videoDuration(const QString& path);
+
+}
