@@ -5,6 +5,7 @@
 extern "C" {
 #include <libavdevice/avdevice.h>
 #include <libavutil/error.h>
+#include <libavutil/log.h>
 }
 
 #include <QRegularExpression>
@@ -42,7 +43,11 @@ CaptureDevice CaptureDevice::parse(const QString& setting)
 ffmpeg::FormatPtr CaptureDevice::open(QString* error) const
 {
     static std::once_flag registered;
-    std::call_once(registered, [] { avdevice_register_all(); });
+    std::call_once(registered, [] {
+        avdevice_register_all();
+        // The encoder's and devices' chatter would drown the program's own log.
+        av_log_set_level(AV_LOG_ERROR);
+    });
 
     const QByteArray formatName = format.toUtf8();
     const AVInputFormat* input = av_find_input_format(formatName.constData());
