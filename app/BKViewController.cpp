@@ -50,6 +50,7 @@ void BKViewController::bindInterface(platform::InterfaceBinding& b)
 
     b.action(QStringLiteral("movieClick"), [this](QObject* s) { movieClick(s); });
     b.action(QStringLiteral("effectClicked"), [this](QObject* s) { effectClicked(s); });
+    b.action(QStringLiteral("shareClicked"), [this](QObject* s) { shareClicked(s); });
     b.action(QStringLiteral("smoothClicked"), [this](QObject* s) { smoothClicked(s); });
     b.action(QStringLiteral("normalClicked"), [this](QObject* s) { normalClicked(s); });
     b.action(QStringLiteral("roughClicked"), [this](QObject* s) { roughClicked(s); });

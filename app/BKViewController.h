@@ -114,6 +114,9 @@ public:
     const QList<QVariantMap>& multipleImages() const { return mMultipleImages; }
 
 protected:
+    // Sets up the state that a pick leaves, for the tests.
+    friend class BKViewControllerTestAccess;
+
     void bindInterface(platform::InterfaceBinding& binding) override;
 
 private:

@@ -1,0 +1,77 @@
+// The share tab and the assembly of the frame store into Tavik.gif.
+#include "BKViewController.h"
+
+#include "FrameStore.h"
+#include "MagickHandles.h"
+#include "platform/core/Files.h"
+#include "platform/core/Log.h"
+
+void BKViewController::shareClicked(QObject*)
+{
+    bindStep(2);
+    if (!mNeedToConvert)
+        return;
+    HUD = platform::ProgressOverlay::createOver(view());
+    HUD->setDimBackground(true);
+    HUD->setDelegate(this);
+    mNeedToConvert = false;
+    HUD->showWhileExecuting([this] { convertGifSupport(); }, true);
+}
+
+void BKViewController::convertGifSupport()
+{
+    const int32_t count = mThumNum;
+    const QString path = mFileName;
+    const int32_t delay = int32_t(getInterval() * 100.0f);
+    convertGif(path, count, delay);
+}
+
+// intervalMillisec is in hundredths of a second, the GIF's own unit.
+void BKViewController::convertGif(const QString& path, int32_t thumbNum, int32_t intervalMillisec)
+{
+    if (HUD) {
+        HUD->setMode(platform::ProgressOverlay::Mode::Determinate);
+        HUD->setLabelText(QStringLiteral("Converting Images"));
+    }
+    magick::ensureStarted();
+    magick::WandPtr animation(NewMagickWand());
+    if (MagickSetFormat(animation.get(), "gif") == MagickFalse) {
+        platform::logLine(QStringLiteral("The GIF format is not available: Tavik.gif left as it was"));
+        return;
+    }
+
+    for (int32_t i = 0; i < thumbNum; ++i) {
+        if (HUD)
+            HUD->setProgress(float(i + 1) / float(thumbNum));
+        const QString framePath = FrameStore::framePath(i);
+        const auto bytes = platform::files::readAll(framePath);
+        if (!bytes || bytes->isEmpty()) {
+            platform::logLine(QStringLiteral("Frame %1 is missing or empty: left out of the GIF").arg(framePath));
+            continue;
+        }
+        magick::WandPtr frame(NewMagickWand());
+        if (MagickReadImageBlob(frame.get(), bytes->constData(), size_t(bytes->size())) == MagickFalse) {
+            platform::logLine(QStringLiteral("Frame %1 is not a readable image: left out of the GIF").arg(framePath));
+            continue;
+        }
+        if (MagickSetImageDelay(frame.get(), size_t(std::max(intervalMillisec, 0))) == MagickFalse
+            || MagickAddImage(animation.get(), frame.get()) == MagickFalse)
+            platform::logLine(QStringLiteral("Frame %1 could not be added to the GIF").arg(framePath));
+    }
+
+    if (HUD) {
+        HUD->setMode(platform::ProgressOverlay::Mode::Indeterminate);
+        HUD->setLabelText(QStringLiteral("Baking Tavik..."));
+    }
+    size_t length = 0;
+    magick::BlobPtr blob(MagickGetImagesBlob(animation.get(), &length));
+    if (!blob || length == 0) {
+        platform::logLine(QStringLiteral("No readable frame: Tavik.gif left as it was"));
+        return;
+    }
+    const QByteArray data(reinterpret_cast<const char*>(blob.get()), qsizetype(length));
+    blob.reset();
+    animation.reset();
+    if (!platform::files::writeAtomically(path, data))
+        platform::logLine(QStringLiteral("Could not write %1: the earlier file stays").arg(path));
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <wand/MagickWand.h>
+
+#include <memory>
+
+// Owners for MagickWand's C handles.
+namespace magick {
+
+struct WandDestroyer {
+    void operator()(MagickWand* wand) const { DestroyMagickWand(wand); }
+};
+struct BlobReleaser {
+    void operator()(unsigned char* blob) const { MagickRelinquishMemory(blob); }
+};
+
+using WandPtr = std::unique_ptr<MagickWand, WandDestroyer>;
+using BlobPtr = std::unique_ptr<unsigned char, BlobReleaser>;
+
+// Starts the library the first time it is called in this process; safe from any thread.
+void ensureStarted();
+
+}
