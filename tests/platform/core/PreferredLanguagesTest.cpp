@@ -1,5 +1,7 @@
 #include "platform/core/PreferredLanguages.h"
 
+#include "tests/support/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 namespace {

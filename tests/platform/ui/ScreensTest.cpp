@@ -1,0 +1,145 @@
+#include "platform/core/MainThread.h"
+#include "platform/core/PendingWork.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+#include "tests/support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void waitUntilIdle()
+{
+    QDeadlineTimer deadline(10000);
+    while (platform::PendingWork::count() > 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(platform::PendingWork::count(), 0);
+}
+
+class RecordingController : public platform::ViewController {
+public:
+    RecordingController(QString name, QStringList& log) : mName(std::move(name)), mLog(log) {}
+    void viewDidLoad() override { mLog << mName + " didLoad"; }
+    void viewWillAppear(bool) override { mLog << mName + " willAppear"; }
+    void viewDidAppear(bool) override { mLog << mName + " didAppear"; }
+    void viewWillDisappear(bool) override { mLog << mName + " willDisappear"; }
+    void viewDidDisappear(bool) override { mLog << mName + " didDisappear"; }
+
+private:
+    QString mName;
+    QStringList& mLog;
+};
+
+TEST(Screens, ModalPresentationRunsTheLifecycleOfBothScreens)
+{
+    QStringList log;
+    platform::Window window(QRect(0, 0, 320, 480));
+    RecordingController root("root", log);
+    window.setRootViewController(&root);
+    window.makeKeyAndVisible();
+    EXPECT_EQ(log, QStringList({ "root didLoad", "root willAppear", "root didAppear" }));
+
+    log.clear();
+    auto modal = std::make_unique<RecordingController>("modal", log);
+    auto* modalPointer = modal.get();
+    root.presentModalViewController(std::move(modal), true);
+    waitUntilIdle();
+    EXPECT_EQ(root.modalViewController(), modalPointer);
+    EXPECT_EQ(window.screens().size(), 2);
+    EXPECT_EQ(log, QStringList({ "modal didLoad", "root willDisappear", "modal willAppear", "root didDisappear", "modal didAppear" }));
+
+    log.clear();
+    modalPointer->dismissModalViewControllerAnimated(true);
+    waitUntilIdle();
+    EXPECT_EQ(root.modalViewController(), nullptr);
+    EXPECT_EQ(log, QStringList({ "modal willDisappear", "root willAppear", "modal didDisappear", "root didAppear" }));
+    EXPECT_FALSE(root.shouldAutorotateToInterfaceOrientation(platform::InterfaceOrientation::LandscapeLeft));
+}
+
+class OverlayWatcher : public platform::ProgressOverlayDelegate {
+public:
+    void overlayWasHidden(platform::ProgressOverlay* overlay) override
+    {
+        hiddenOnMainThread = platform::isMainThread();
+        wasVisible = overlay->isVisible();
+        overlay->removeFromSuperview();
+        ++calls;
+    }
+    int calls { 0 };
+    bool hiddenOnMainThread { false };
+    bool wasVisible { true };
+};
+
+TEST(Screens, OverlayRunsItsTaskOnAWorkerAndReportsOnTheMainThread)
+{
+    QWidget view;
+    view.resize(320, 460);
+    OverlayWatcher watcher;
+    auto* overlay = platform::ProgressOverlay::createOver(&view);
+    overlay->setDelegate(&watcher);
+    EXPECT_EQ(overlay->mode(), platform::ProgressOverlay::Mode::Indeterminate);
+    EXPECT_TRUE(overlay->labelText().isEmpty());
+    bool ranOnWorker = false;
+    overlay->showWhileExecuting([&] {
+        ranOnWorker = QThread::currentThread() != QCoreApplication::instance()->thread();
+        overlay->setMode(platform::ProgressOverlay::Mode::Determinate);
+        overlay->setLabelText("Working");
+        overlay->setProgress(0.5f);
+    }, true);
+    EXPECT_TRUE(overlay->isVisible() || view.isHidden());
+    waitUntilIdle();
+    EXPECT_TRUE(ranOnWorker);
+    EXPECT_EQ(watcher.calls, 1);
+    EXPECT_TRUE(watcher.hiddenOnMainThread);
+    EXPECT_FALSE(watcher.wasVisible);
+}
+
+class AlertWatcher : public platform::AlertViewDelegate {
+public:
+    void alertViewClickedButtonAtIndex(platform::AlertView&, int index) override { answers << index; }
+    QList<int> answers;
+};
+
+TEST(Screens, AlertReportsTheTappedIndexWithCancelFirst)
+{
+    platform::Window window(QRect(0, 0, 320, 480));
+    window.show();
+    AlertWatcher watcher;
+    auto* first = platform::AlertView::create("Thank You!", "Question", &watcher, "No", { "Yes!" });
+    first->show();
+    auto* second = platform::AlertView::create({}, "Second", &watcher, "OK");
+    second->show();
+    ASSERT_EQ(platform::AlertView::visibleAlerts().size(), 2);
+    EXPECT_EQ(first->buttonTitles(), QStringList({ "No", "Yes!" }));
+    second->clickButtonAtIndex(0);
+    first->clickButtonAtIndex(1);
+    first->clickButtonAtIndex(0);  // an answered alert takes no second answer
+    EXPECT_EQ(watcher.answers, QList<int>({ 0, 1 }));
+    EXPECT_TRUE(platform::AlertView::visibleAlerts().isEmpty());
+}
+
+TEST(Screens, SliderKeepsFloatValuesWithinItsRange)
+{
+    platform::Slider slider;
+    slider.setMinimumValue(0.0f);
+    slider.setMaximumValue(30.0f);
+    int actions = 0;
+    QObject::connect(&slider, &platform::Slider::valueChangedByUser, [&] { ++actions; });
+    slider.setValue(12.9f);
+    EXPECT_EQ(slider.value(), 12.9f);
+    EXPECT_EQ(actions, 0);
+    slider.slideTo(45.0f);
+    EXPECT_EQ(slider.value(), 30.0f);
+    slider.slideTo(-3.0f);
+    EXPECT_EQ(slider.value(), 0.0f);
+    EXPECT_EQ(actions, 2);
+}
+
+}
