@@ -26,16 +26,18 @@ T* openPicker()
 
 QString pickVideo(const QStringList& args)
 {
-    if (args.size() != 1)
+    // The rest of the line is the one path, spaces and all.
+    const QString name = args.join(QLatin1Char(' '));
+    if (name.isEmpty())
         return QStringLiteral("pick-video needs one file of the photo library");
     auto* picker = openPicker<ImagePickerController>();
     if (!picker || picker->sourceType() == ImagePickerController::SourceType::Camera)
         return QStringLiteral("no movie picker is open");
-    const QString path = resolveLibraryPath(args.first());
+    const QString path = resolveLibraryPath(name);
     if (path.isEmpty())
-        return QStringLiteral("%1 is not a file of the photo library").arg(args.first());
+        return QStringLiteral("%1 is not a file of the photo library").arg(name);
     if (!picker->chooseMovie(path))
-        return QStringLiteral("%1 is not a movie of the photo library").arg(args.first());
+        return QStringLiteral("%1 is not a movie of the photo library").arg(name);
     picker->useMovie();
     return {};
 }
