@@ -61,20 +61,20 @@ CameraScreen::~CameraScreen() = default;
 bool CameraScreen::startCamera()
 {
     stopCamera();
-    mSession = new CameraSession(CaptureDevice::fromSetting(), this);
-    connect(mSession, &CameraSession::previewFrame, this, [this](const QImage& picture, double recorded) {
+    mSession = std::make_unique<CameraSession>(CaptureDevice::fromSetting());
+    connect(mSession.get(), &CameraSession::previewFrame, this, [this](const QImage& picture, double recorded) {
         mPreview->setPixmap(QPixmap::fromImage(picture));
         mRecordedSeconds = recorded;
         showStatus();
     });
-    connect(mSession, &CameraSession::recordingFinished, this, [this](const QString& path, double seconds, const QString& error) {
+    connect(mSession.get(), &CameraSession::recordingFinished, this, [this](const QString& path, double seconds, const QString& error) {
         mRecordedSeconds = 0.0;
         if (path.isEmpty())
             logLine(QStringLiteral("Camera: nothing was recorded: %1").arg(error));
         showStatus();
         emit recordingEnded(path, seconds);
     });
-    connect(mSession, &CameraSession::deviceLost, this, [this] {
+    connect(mSession.get(), &CameraSession::deviceLost, this, [this] {
         mLost = true;
         showStatus();
         emit cameraLost();
@@ -89,8 +89,7 @@ bool CameraScreen::startCamera()
 
 void CameraScreen::stopCamera()
 {
-    delete mSession;
-    mSession = nullptr;
+    mSession.reset();
 }
 
 bool CameraScreen::isAvailable() const

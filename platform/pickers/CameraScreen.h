@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 
 class QLabel;
 class QPushButton;
@@ -39,7 +40,7 @@ private:
     void showStatus();
 
     double mMaximumSeconds;
-    CameraSession* mSession { nullptr };
+    std::unique_ptr<CameraSession> mSession;
     QLabel* mPreview;
     QLabel* mStatus;
     QPushButton* mRecordButton;

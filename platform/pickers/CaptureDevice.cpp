@@ -23,6 +23,11 @@ QString ffmpegError(int code)
 
 }
 
+void quietFfmpegLog()
+{
+    av_log_set_level(AV_LOG_ERROR);
+}
+
 CaptureDevice CaptureDevice::fromSetting()
 {
     return parse(Settings::string(QStringLiteral("cameraDevice")));
@@ -43,11 +48,8 @@ CaptureDevice CaptureDevice::parse(const QString& setting)
 ffmpeg::FormatPtr CaptureDevice::open(QString* error) const
 {
     static std::once_flag registered;
-    std::call_once(registered, [] {
-        avdevice_register_all();
-        // The encoder's and devices' chatter would drown the program's own log.
-        av_log_set_level(AV_LOG_ERROR);
-    });
+    std::call_once(registered, [] { avdevice_register_all(); });
+    quietFfmpegLog();
 
     const QByteArray formatName = format.toUtf8();
     const AVInputFormat* input = av_find_input_format(formatName.constData());

@@ -3,6 +3,8 @@
 #include "platform/pickers/PhotoLibraryScan.h"
 #include "platform/ui/ViewController.h"
 
+#include <QWidget>
+
 #include <QJsonObject>
 #include <QStringList>
 #include <QVariantMap>

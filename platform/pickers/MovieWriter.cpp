@@ -1,5 +1,7 @@
 #include "platform/pickers/MovieWriter.h"
 
+#include "platform/pickers/CaptureDevice.h"
+
 extern "C" {
 #include <libavutil/error.h>
 #include <libavutil/opt.h>
@@ -40,7 +42,8 @@ MovieWriter::~MovieWriter() = default;
 std::unique_ptr<MovieWriter> MovieWriter::create(const QString& path, int width, int height, AVRational frameRate,
     QString* error)
 {
-    std::unique_ptr<MovieWriter> writer(new MovieWriter);
+    quietFfmpegLog();
+    auto writer = std::make_unique<MovieWriter>();
     if (!writer->open(path, width & ~1, height & ~1, frameRate, error))
         return nullptr;
     return writer;

@@ -11,6 +11,7 @@ namespace platform {
 // MPEG-4 part 2), video only, with the given time of each picture.
 class MovieWriter {
 public:
+    MovieWriter() = default;  // unusable until create() has opened it
     ~MovieWriter();
     MovieWriter(const MovieWriter&) = delete;
     MovieWriter& operator=(const MovieWriter&) = delete;
@@ -33,7 +34,6 @@ public:
     double duration() const;
 
 private:
-    MovieWriter() = default;
     bool open(const QString& path, int width, int height, AVRational frameRate, QString* error);
     bool drain(bool flushing, QString* error);
 

@@ -3,6 +3,8 @@
 #include "platform/pickers/PhotoLibraryScan.h"
 #include "platform/ui/ViewController.h"
 
+#include <QWidget>
+
 class QLabel;
 class QListWidget;
 

@@ -5,8 +5,8 @@
 #include "platform/media/ImageFiles.h"
 #include "platform/media/PhotoLibrary.h"
 #include "platform/media/VideoStillReader.h"
+#include "platform/pickers/CaptureDevice.h"
 
-#include <QCollator>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -20,6 +20,44 @@
 
 namespace platform {
 namespace {
+
+// File names in the order a person expects: runs of digits compare by their value (IMG_2 before
+// IMG_10), the rest without regard to case.
+bool comesBefore(const QString& a, const QString& b)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].isDigit() && b[j].isDigit()) {
+            const qsizetype startA = i;
+            const qsizetype startB = j;
+            while (i < a.size() && a[i].isDigit())
+                ++i;
+            while (j < b.size() && b[j].isDigit())
+                ++j;
+            QStringView digitsA = QStringView(a).mid(startA, i - startA);
+            QStringView digitsB = QStringView(b).mid(startB, j - startB);
+            while (digitsA.size() > 1 && digitsA.front() == QLatin1Char('0'))
+                digitsA = digitsA.mid(1);
+            while (digitsB.size() > 1 && digitsB.front() == QLatin1Char('0'))
+                digitsB = digitsB.mid(1);
+            if (digitsA.size() != digitsB.size())
+                return digitsA.size() < digitsB.size();
+            if (const int order = digitsA.compare(digitsB); order != 0)
+                return order < 0;
+            continue;
+        }
+        const QChar ca = a[i].toCaseFolded();
+        const QChar cb = b[j].toCaseFolded();
+        if (ca != cb)
+            return ca < cb;
+        ++i;
+        ++j;
+    }
+    if ((a.size() - i) != (b.size() - j))
+        return (a.size() - i) < (b.size() - j);
+    return a < b;
+}
 
 QImage squareThumbnail(const QImage& image)
 {
@@ -73,15 +111,14 @@ std::optional<LibraryItem> itemFor(const QFileInfo& file, MediaKind kind)
 
 QList<LibraryAlbum> scanPhotoLibrary(MediaKind kind)
 {
+    quietFfmpegLog();
     QList<LibraryAlbum> albums;
     const QDir library(photoLibraryPath());
     if (!library.exists()) {
         logLine(QStringLiteral("Photo library: %1 does not exist").arg(library.path()));
         return albums;
     }
-    QCollator order;
-    order.setNumericMode(true);
-    const auto byName = [&order](const QFileInfo& a, const QFileInfo& b) { return order.compare(a.fileName(), b.fileName()) < 0; };
+    const auto byName = [](const QFileInfo& a, const QFileInfo& b) { return comesBefore(a.fileName(), b.fileName()); };
 
     QFileInfoList folders = library.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);
     std::sort(folders.begin(), folders.end(), byName);

@@ -2,6 +2,8 @@
 
 #include "platform/ui/ViewController.h"
 
+#include <QWidget>
+
 #include <QJsonObject>
 #include <QList>
 #include <QStringList>

@@ -2,6 +2,7 @@
 
 #include "platform/ui/ScriptRunner.h"
 #include "platform/ui/UiDump.h"
+#include "platform/ui/Window.h"
 
 #include <QEvent>
 #include <QJsonArray>
@@ -34,7 +35,11 @@ ActionSheet* ActionSheet::create(const QString& title, ActionSheetDelegate* dele
         cancelIndex = int(buttons.size());
         buttons << cancelButtonTitle;
     }
-    return new ActionSheet(title, delegate, buttons, cancelIndex);
+    auto* sheet = new ActionSheet(title, delegate, buttons, cancelIndex);
+    // Owned by the window until shown in a view.
+    sheet->setParent(Window::keyWindow());
+    sheet->hide();
+    return sheet;
 }
 
 ActionSheet::ActionSheet(const QString& title, ActionSheetDelegate* delegate, QStringList buttonTitles, int cancelIndex)

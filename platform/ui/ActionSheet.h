@@ -21,7 +21,7 @@ class ActionSheet : public QWidget {
     Q_OBJECT
 
 public:
-    // A sheet not yet on screen; an empty title leaves out that button.
+    // A sheet not yet on screen, owned by the window; an empty title leaves out that button.
     static ActionSheet* create(const QString& title, ActionSheetDelegate* delegate, const QString& cancelButtonTitle,
         const QString& destructiveButtonTitle, const QStringList& otherButtonTitles);
     ~ActionSheet() override;
