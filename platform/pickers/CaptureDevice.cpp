@@ -25,7 +25,7 @@ QString ffmpegError(int code)
 
 void quietFfmpegLog()
 {
-    av_log_set_level(AV_LOG_ERROR);
+    av_log_set_level(AV_LOG_FATAL);
 }
 
 CaptureDevice CaptureDevice::fromSetting()

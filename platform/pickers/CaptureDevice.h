@@ -13,8 +13,8 @@ namespace platform {
 //                             "v4l2:/dev/video1", "lavfi:testsrc=size=320x240:rate=25" (a
 //                             synthetic picture for tests and demos) or "x11grab::0.0"
 // FORMAT is a lower-case FFmpeg input name (letters, digits and "_"); TARGET is handed over as is.
-// Keeps FFmpeg's own messages (encoder statistics, probing notes) out of the program's output;
-// only its errors are shown.
+// Keeps FFmpeg's own messages (encoder statistics, probing notes, complaints about a broken
+// file) out of the program's output; the program logs its failures in its own words.
 void quietFfmpegLog();
 
 struct CaptureDevice {
