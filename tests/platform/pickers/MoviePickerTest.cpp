@@ -101,7 +101,7 @@ TEST_F(MoviePicker, LibraryMovieIsHandedOverWhereItLiesUnlessTrimmed)
 {
     useSettings();
     // 3 s at 25 fps, each frame showing its number.
-    const QString original = makeMovie("Clips/count.mp4", mediatest::counterInput(75));
+    const QString original = makeWithFfmpeg("Clips/count.mp4", mediatest::counterInput(75));
     ASSERT_FALSE(original.isEmpty());
     const QByteArray originalBytes = [&] { QFile f(original); f.open(QIODevice::ReadOnly); return f.readAll(); }();
 

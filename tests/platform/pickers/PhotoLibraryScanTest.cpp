@@ -34,10 +34,10 @@ TEST_F(PhotoLibraryScan, AlbumsHoldTheirPhotosOrMoviesByTypeAndLeaveTheRestOut)
     writeFile("Trip/notes.txt", "not a picture");
     writeFile("Trip/broken.jpg", "\xFF\xD8\xFF garbage");
     writeFile("Trip/broken.mp4", "not a movie at all");
-    makeMovie("Trip/clip.mp4", { "-f", "lavfi", "-i", "testsrc=size=96x64:rate=10:duration=1" });
+    makeWithFfmpeg("Trip/clip.mp4", { "-f", "lavfi", "-i", "testsrc=size=96x64:rate=10:duration=1" });
     writePhoto("loose.jpg", photo);  // not in an album
     QDir().mkpath(library + "/Empty");
-    makeMovie("Clips/a.mov", { "-f", "lavfi", "-i", "testsrc=size=96x64:rate=10:duration=1" });
+    makeWithFfmpeg("Clips/a.mov", { "-f", "lavfi", "-i", "testsrc=size=96x64:rate=10:duration=1" });
 
     const QList<LibraryAlbum> photos = scanPhotoLibrary(MediaKind::Photo);
     ASSERT_EQ(photos.size(), 1);

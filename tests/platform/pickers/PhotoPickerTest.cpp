@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <sys/resource.h>
 
 namespace {
 
@@ -24,6 +25,13 @@ protected:
         picker->view();
         runUntilIdle();
         return picker;
+    }
+
+    static long peakMemoryKiB()
+    {
+        rusage usage {};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_maxrss;
     }
 
     static QImage quadrants(int width, int height)
@@ -62,6 +70,22 @@ TEST_F(PhotoPicker, MarkedPhotosComeInAlbumOrderUprightAtFullScreenSize)
     EXPECT_GT(qRed(first.pixel(600, 40)), 200);
     EXPECT_GT(qBlue(first.pixel(40, 40)), 200);
     EXPECT_EQ(second.size(), QSize(640, 480));
+}
+
+TEST_F(PhotoPicker, HundredMegapixelPhotoIsDecodedStraightToFullScreenSize)
+{
+    useSettings();
+    const QString big = makeWithFfmpeg("Huge/big.jpg", { "-f", "lavfi", "-i", "color=c=red:s=10000x10000", "-frames:v", "1" });
+    ASSERT_FALSE(big.isEmpty());
+    const long peakBefore = peakMemoryKiB();
+    auto picker = open();
+    ASSERT_EQ(picker->pickPhotos({ big }), QString());
+    runUntilIdle();
+    ASSERT_EQ(photoRecords.size(), 1);
+    ASSERT_EQ(photoRecords[0].size(), 1);
+    EXPECT_EQ(photoRecords[0][0].value(platform::UIImagePickerControllerOriginalImage).value<QImage>().size(), QSize(640, 640));
+    // The whole picture would take 400 MB.
+    EXPECT_LT(peakMemoryKiB() - peakBefore, 100 * 1024);
 }
 
 TEST_F(PhotoPicker, EmptyLibraryShowsNoAlbumsAndCancels)

@@ -16,7 +16,7 @@ void PickerTest::useSettings(const QString& cameraDevice)
     home.setSettings(QStringLiteral(R"({"photoLibraryPath": "%1", "cameraDevice": "%2"})").arg(library, cameraDevice).toUtf8());
 }
 
-QString PickerTest::makeMovie(const QString& relativePath, const QStringList& ffmpegArguments)
+QString PickerTest::makeWithFfmpeg(const QString& relativePath, const QStringList& ffmpegArguments)
 {
     const QString path = library + "/" + relativePath;
     QDir().mkpath(QFileInfo(path).path());

@@ -20,8 +20,8 @@ protected:
 
     // Settings naming the library and `cameraDevice`.
     void useSettings(const QString& cameraDevice = {});
-    // A movie made by the ffmpeg tool at a path relative to the library.
-    QString makeMovie(const QString& relativePath, const QStringList& ffmpegArguments);
+    // A file made by the ffmpeg tool at a path relative to the library.
+    QString makeWithFfmpeg(const QString& relativePath, const QStringList& ffmpegArguments);
     QString writePhoto(const QString& relativePath, const QImage& image,
         QImageIOHandler::Transformations transformation = QImageIOHandler::TransformationNone);
     QString writeFile(const QString& relativePath, const QByteArray& bytes);
