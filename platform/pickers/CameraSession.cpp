@@ -88,6 +88,11 @@ void CameraSession::run()
 {
     AVFormatContext* input = mInput.get();
     const int streamIndex = av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (streamIndex < 0) {
+        mLost = true;
+        emit deviceLost(QStringLiteral("%1 gives no picture").arg(mDevice.describe()));
+        return;
+    }
     AVStream* stream = input->streams[streamIndex];
     const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
     ffmpeg::CodecPtr decoder(codec ? avcodec_alloc_context3(codec) : nullptr);

@@ -198,16 +198,16 @@ void ImagePickerController::stopRecording()
         mCamera->stopRecording();
 }
 
-void ImagePickerController::recordAndUse(double seconds)
+bool ImagePickerController::recordAndUse(double seconds)
 {
     if (!mCamera || mPage != Page::Camera || isRecording() || mFinished)
-        return;
+        return false;
     mAutomation = std::make_shared<PendingWork::Scope>();
-    if (!mCamera->isAvailable()) {
+    if (!mCamera->isAvailable())
         cancel();
-        return;
-    }
-    mCamera->startRecording(seconds);
+    else
+        mCamera->startRecording(seconds);
+    return true;
 }
 
 void ImagePickerController::recordingEnded(const QString& path, double seconds)

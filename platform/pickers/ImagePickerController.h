@@ -76,7 +76,8 @@ public:
     bool isCameraAvailable() const;
     // Records for `seconds` (at most the maximum duration) and uses the clip untrimmed; cancels
     // when the camera gives nothing. Pending work until the picker has answered its delegate.
-    void recordAndUse(double seconds);
+    // False when the picker is not showing the camera ready to record.
+    bool recordAndUse(double seconds);
     // The review's "Use": hands the movie (trimmed when asked) to the delegate. False when no
     // movie is under review.
     bool useMovie();

@@ -86,8 +86,10 @@ bool MovieWriter::open(const QString& path, int width, int height, AVRational fr
     mEncoder->sample_aspect_ratio = { 1, 1 };
     mEncoder->thread_count = 0;
     if (codec->id == AV_CODEC_ID_H264) {
-        av_opt_set(mEncoder->priv_data, "preset", "veryfast", 0);
-        av_opt_set(mEncoder->priv_data, "crf", "18", 0);
+        if (av_opt_set(mEncoder->priv_data, "preset", "veryfast", 0) < 0 || av_opt_set(mEncoder->priv_data, "crf", "18", 0) < 0) {
+            *error = QStringLiteral("the H.264 encoder takes no quality settings");
+            return false;
+        }
     } else {
         mEncoder->flags |= AV_CODEC_FLAG_QSCALE;
         mEncoder->global_quality = FF_QP2LAMBDA * 2;

@@ -83,7 +83,8 @@ QString record(const QStringList& args)
     auto* picker = openPicker<ImagePickerController>();
     if (!picker || picker->sourceType() != ImagePickerController::SourceType::Camera)
         return QStringLiteral("no camera is open");
-    picker->recordAndUse(seconds);
+    if (!picker->recordAndUse(seconds))
+        return QStringLiteral("the camera is not ready to record");
     return {};
 }
 
