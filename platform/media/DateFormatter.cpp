@@ -33,7 +33,7 @@ QString field(QChar letter, qsizetype count, const QDateTime& local)
     case 's':
         return padded(time.second(), count);
     case 'a':
-        return time.hour() < 12 ? QLocale::system().amText() : QLocale::system().pmText();
+        return time.hour() < 12 ? QLocale().amText() : QLocale().pmText();
     default:
         return QString(count, letter);
     }

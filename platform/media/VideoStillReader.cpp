@@ -3,10 +3,16 @@
 #include "platform/media/FrameToImage.h"
 #include "platform/media/VideoFile.h"
 
+extern "C" {
+#include <libavutil/cpu.h>
+}
+
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <limits>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 namespace platform {
@@ -16,17 +22,27 @@ using namespace ffmpeg;
 namespace {
 
 // How boldly a pass leaves frames undecoded. Frames that nobody can ask for any more are always
-// left out ("Safe"); "Predicted" also leaves out those before the time that the step between the
-// last two requests predicts for the next one. A still that turns out to need a frame that was
-// left out is taken again by a new pass one level more careful, so guessing never costs exactness.
+// left out ("Safe"). "Predicted" also leaves out those that show at none of the times that the
+// step between the last two requests predicts for the requests to come. A still that turns out
+// to need a frame that was left out is taken again by a new pass one level more careful, so
+// guessing never costs exactness. Only non-reference frames are ever left out.
 enum class Skipping { Predicted, Safe, None };
+
+constexpr int64_t kNoTime = AV_NOPTS_VALUE;
 
 // Times within a millionth of a time-base unit of a frame's time count as that frame's time.
 constexpr double kTimeSlack = 1e-6;
 
+// How far a predicted time may stray from the time then asked for without costing a new pass.
+constexpr double kPredictionSlackSeconds = 0.001;
+
 // A key frame is worth jumping to only when it lies at least this far behind the time asked (so
 // that the frame asked for certainly comes after it) and this far ahead of what was read.
 constexpr double kSeekGapSeconds = 1.0;
+
+// Decoder threads: with the non-reference frames left out, the chain of reference frames sets the
+// pace, and more threads than this make the stills no sooner while each costs time to keep in step.
+constexpr int kMostDecoderThreads = 6;
 
 int64_t frameDuration(const AVFrame* frame)
 {
@@ -45,31 +61,41 @@ struct VideoStillReader::Decoding {
     CodecPtr codec;
     PacketPtr packet;
     FramePtr incoming;
-    FramePtr held;     // the last frame at or before the last time asked
+    FramePtr held;     // the last decoded frame at or before the time decoded to
     FramePtr pending;  // the first decoded frame after it
     FrameToImage converter;
     int rotation = 0;
     std::optional<int64_t> end;  // in stream units, when the header gives the length
 
     Skipping skipping = Skipping::Predicted;
-    int64_t lastTarget = AV_NOPTS_VALUE;
-    int64_t lastReadDts = AV_NOPTS_VALUE;
+    int64_t asked = kNoTime;  // the last time asked for
+    int64_t step = 0;         // how far it lay after the one before
+    int64_t predictionSlack = 0;
+    int64_t lastReadDts = kNoTime;
     bool inputEnded = false;
     bool decoderEnded = false;
     bool awaitingSeekFloor = false;
+    // While decoding ahead, packets whose frames may show at the time expected next are not sent:
+    // only the request itself can tell whether to leave them out. The first such one waits here.
+    int64_t readLimit = kNoTime;
+    bool packetWaiting = false;
     // Frames before this time were passed over by a jump to a key frame.
     int64_t seekFloor = std::numeric_limits<int64_t>::min();
     // Times of packets that were sent with their non-reference frame left out, later than `held`.
     std::vector<int64_t> leftOut;
+    // Decoding toward the time expected next, on its own thread while the caller uses a still.
+    std::future<void> ahead;
 
     bool open();
     int64_t toStreamTime(double seconds) const;
-    const AVFrame* advanceTo(int64_t target, int64_t predicted, bool* exact);
-    bool feed(int64_t target, int64_t predicted);
-    bool shouldLeaveOut(const AVPacket* candidate, int64_t target, int64_t predicted) const;
-    void seekAheadIfWorthwhile(int64_t target);
+    void advanceTo(int64_t goal);
+    bool feed();
+    bool shouldLeaveOut(const AVPacket* candidate) const;
+    void seekAheadIfWorthwhile(int64_t goal);
     bool missedFrameBefore(int64_t target) const;
     bool pastEndOfUndeclaredVideo(int64_t target) const;
+    void decodeAhead(int64_t goal, int64_t limit);
+    void finishDecodingAhead();
 };
 
 bool VideoStillReader::Decoding::open()
@@ -78,14 +104,14 @@ bool VideoStillReader::Decoding::open()
     held.reset();
     pending.reset();
     leftOut.clear();
-    lastReadDts = AV_NOPTS_VALUE;
-    inputEnded = decoderEnded = awaitingSeekFloor = false;
+    lastReadDts = kNoTime;
+    inputEnded = decoderEnded = awaitingSeekFloor = packetWaiting = false;
     seekFloor = std::numeric_limits<int64_t>::min();
 
     file = VideoFile::open(path);
     if (!file)
         return false;
-    codec = file->openDecoder(0);
+    codec = file->openDecoder(std::min(av_cpu_count(), kMostDecoderThreads));
     packet.reset(av_packet_alloc());
     incoming.reset(av_frame_alloc());
     if (!codec || !packet || !incoming) {
@@ -93,6 +119,7 @@ bool VideoStillReader::Decoding::open()
         return false;
     }
     rotation = file->rotation();
+    predictionSlack = std::max<int64_t>(1, toStreamTime(kPredictionSlackSeconds));
     if (const auto seconds = file->declaredDuration())
         end = file->startTime() + toStreamTime(*seconds);
     return true;
@@ -104,20 +131,25 @@ int64_t VideoStillReader::Decoding::toStreamTime(double seconds) const
     return int64_t(std::floor(seconds * base.den / base.num + kTimeSlack));
 }
 
-bool VideoStillReader::Decoding::shouldLeaveOut(const AVPacket* candidate, int64_t target, int64_t predicted) const
+bool VideoStillReader::Decoding::shouldLeaveOut(const AVPacket* candidate) const
 {
-    if (skipping == Skipping::None || candidate->pts == AV_NOPTS_VALUE || candidate->duration <= 0)
+    if (skipping == Skipping::None || asked == kNoTime || candidate->pts == kNoTime || candidate->duration <= 0)
         return false;
-    const int64_t packetEnd = candidate->pts + candidate->duration;
+    const int64_t start = candidate->pts;
+    const int64_t finish = start + candidate->duration;
     // Shown and replaced before the time asked: no later request can want it.
-    if (packetEnd <= target)
+    if (finish <= asked)
         return true;
-    return skipping == Skipping::Predicted && candidate->pts > target && packetEnd <= predicted;
+    if (skipping != Skipping::Predicted || step <= 0 || start <= asked)
+        return false;
+    // The first predicted time (asked + k * step, k >= 1) that could fall within the frame.
+    const int64_t k = std::max<int64_t>(1, (start - predictionSlack - asked + step - 1) / step);
+    return asked + k * step >= finish + predictionSlack;
 }
 
-bool VideoStillReader::Decoding::feed(int64_t target, int64_t predicted)
+bool VideoStillReader::Decoding::feed()
 {
-    while (true) {
+    while (!packetWaiting) {
         const int read = av_read_frame(file->format(), packet.get());
         if (read < 0) {
             inputEnded = true;
@@ -130,23 +162,27 @@ bool VideoStillReader::Decoding::feed(int64_t target, int64_t predicted)
         }
         if (awaitingSeekFloor) {
             awaitingSeekFloor = false;
-            if (packet->pts != AV_NOPTS_VALUE)
+            if (packet->pts != kNoTime)
                 seekFloor = packet->pts;
         }
-        const bool leaveOut = shouldLeaveOut(packet.get(), target, predicted);
-        codec->skip_frame = leaveOut ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
-        if (leaveOut)
-            leftOut.push_back(packet->pts);
-        if (packet->dts != AV_NOPTS_VALUE)
-            lastReadDts = packet->dts;
-        const int sent = avcodec_send_packet(codec.get(), packet.get());
-        av_packet_unref(packet.get());
-        // A damaged packet is dropped and decoding goes on, as a player would.
-        return sent != AVERROR(ENOMEM);
+        packetWaiting = true;
     }
+    if (readLimit != kNoTime && packet->pts != kNoTime && packet->pts + std::max<int64_t>(packet->duration, 1) > readLimit)
+        return false;
+    packetWaiting = false;
+    const bool leaveOut = shouldLeaveOut(packet.get());
+    codec->skip_frame = leaveOut ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+    if (leaveOut)
+        leftOut.push_back(packet->pts);
+    if (packet->dts != kNoTime)
+        lastReadDts = packet->dts;
+    const int sent = avcodec_send_packet(codec.get(), packet.get());
+    av_packet_unref(packet.get());
+    // A damaged packet is dropped and decoding goes on, as a player would.
+    return sent != AVERROR(ENOMEM);
 }
 
-void VideoStillReader::Decoding::seekAheadIfWorthwhile(int64_t target)
+void VideoStillReader::Decoding::seekAheadIfWorthwhile(int64_t goal)
 {
     if (skipping == Skipping::None || inputEnded)
         return;
@@ -154,19 +190,53 @@ void VideoStillReader::Decoding::seekAheadIfWorthwhile(int64_t target)
     if (avformat_index_get_entries_count(stream) < 2)
         return;
     const int64_t gap = toStreamTime(kSeekGapSeconds);
-    const AVIndexEntry* key = avformat_index_get_entry_from_timestamp(stream, target - gap, AVSEEK_FLAG_BACKWARD);
+    const AVIndexEntry* key = avformat_index_get_entry_from_timestamp(stream, goal - gap, AVSEEK_FLAG_BACKWARD);
     const AVIndexEntry* first = avformat_index_get_entry(stream, 0);
     if (!key || !first || key->timestamp <= first->timestamp)
         return;
-    if (lastReadDts != AV_NOPTS_VALUE && key->timestamp < lastReadDts + gap)
+    if (lastReadDts != kNoTime && key->timestamp < lastReadDts + gap)
         return;
     if (av_seek_frame(file->format(), file->streamIndex(), key->timestamp, AVSEEK_FLAG_BACKWARD) < 0)
         return;  // reading simply goes on from where it was
     avcodec_flush_buffers(codec.get());
+    av_packet_unref(packet.get());
+    packetWaiting = false;
     pending.reset();
     awaitingSeekFloor = true;
     seekFloor = std::numeric_limits<int64_t>::max();
-    lastReadDts = AV_NOPTS_VALUE;
+    lastReadDts = kNoTime;
+}
+
+void VideoStillReader::Decoding::advanceTo(int64_t goal)
+{
+    seekAheadIfWorthwhile(goal);
+    while (true) {
+        if (pending) {
+            if (pending->best_effort_timestamp > goal)
+                return;
+            held = std::move(pending);
+            const int64_t heldTime = held->best_effort_timestamp;
+            std::erase_if(leftOut, [&](int64_t time) { return time <= heldTime; });
+        }
+        if (decoderEnded)
+            return;
+        const int received = avcodec_receive_frame(codec.get(), incoming.get());
+        if (received == 0) {
+            if (incoming->best_effort_timestamp == kNoTime) {
+                av_frame_unref(incoming.get());
+                continue;
+            }
+            pending = std::move(incoming);
+            incoming.reset(av_frame_alloc());
+            if (!incoming)
+                return;
+        } else if (received == AVERROR(EAGAIN)) {
+            if (!feed())
+                return;
+        } else {
+            decoderEnded = true;  // the end of the stream, or a decoder that cannot go on
+        }
+    }
 }
 
 bool VideoStillReader::Decoding::missedFrameBefore(int64_t target) const
@@ -178,47 +248,31 @@ bool VideoStillReader::Decoding::missedFrameBefore(int64_t target) const
                        [&](int64_t time) { return time > heldTime && time <= target; });
 }
 
-const AVFrame* VideoStillReader::Decoding::advanceTo(int64_t target, int64_t predicted, bool* exact)
-{
-    seekAheadIfWorthwhile(target);
-    while (true) {
-        if (pending) {
-            if (pending->best_effort_timestamp > target)
-                break;
-            held = std::move(pending);
-            const int64_t heldTime = held->best_effort_timestamp;
-            std::erase_if(leftOut, [&](int64_t time) { return time <= heldTime; });
-        }
-        if (decoderEnded)
-            break;
-        const int received = avcodec_receive_frame(codec.get(), incoming.get());
-        if (received == 0) {
-            if (incoming->best_effort_timestamp == AV_NOPTS_VALUE) {
-                av_frame_unref(incoming.get());
-                continue;
-            }
-            pending = std::move(incoming);
-            incoming.reset(av_frame_alloc());
-            if (!incoming)
-                return nullptr;
-        } else if (received == AVERROR(EAGAIN)) {
-            if (!feed(target, predicted))
-                return nullptr;
-        } else {
-            decoderEnded = true;  // the end of the stream, or a decoder that cannot go on
-        }
-    }
-    *exact = !missedFrameBefore(target);
-    // Before the first frame the first frame shows.
-    return held ? held.get() : pending.get();
-}
-
 bool VideoStillReader::Decoding::pastEndOfUndeclaredVideo(int64_t target) const
 {
     if (end || !decoderEnded || pending || !held)
         return false;
     const int64_t duration = frameDuration(held.get());
     return duration > 0 && target >= held->best_effort_timestamp + duration;
+}
+
+void VideoStillReader::Decoding::decodeAhead(int64_t goal, int64_t limit)
+{
+    try {
+        ahead = std::async(std::launch::async, [this, goal, limit] {
+            readLimit = limit;
+            advanceTo(goal);
+            readLimit = kNoTime;
+        });
+    } catch (const std::system_error&) {
+        // No thread to spare: the next still decodes it all itself.
+    }
+}
+
+void VideoStillReader::Decoding::finishDecodingAhead()
+{
+    if (ahead.valid())
+        ahead.get();
 }
 
 VideoStillReader::VideoStillReader(const QString& path)
@@ -228,7 +282,10 @@ VideoStillReader::VideoStillReader(const QString& path)
     d->open();
 }
 
-VideoStillReader::~VideoStillReader() = default;
+VideoStillReader::~VideoStillReader()
+{
+    d->finishDecodingAhead();
+}
 
 bool VideoStillReader::isOpen() const
 {
@@ -237,36 +294,37 @@ bool VideoStillReader::isOpen() const
 
 QImage VideoStillReader::stillAt(double seconds)
 {
+    d->finishDecodingAhead();
     if (!d->file || !std::isfinite(seconds) || seconds < 0)
         return {};
     const int64_t target = d->file->startTime() + d->toStreamTime(seconds);
     if (d->end && target > *d->end)
         return {};
 
-    const bool earlier = d->held ? d->held->best_effort_timestamp > target
-                                 : d->lastTarget != AV_NOPTS_VALUE && target < d->lastTarget;
+    const bool earlier = d->held ? d->held->best_effort_timestamp > target : d->asked != kNoTime && target < d->asked;
     if (earlier && !d->open())
         return {};
-    int64_t predicted = target;
-    if (d->lastTarget != AV_NOPTS_VALUE && target > d->lastTarget) {
-        const int64_t step = target - d->lastTarget;
-        predicted = target + step - step / 16;
-    }
-    d->lastTarget = target;
+    d->step = d->asked != kNoTime && target > d->asked ? target - d->asked : 0;
+    d->asked = target;
 
-    const AVFrame* frame = nullptr;
     while (true) {
-        bool exact = false;
-        frame = d->advanceTo(target, predicted, &exact);
-        if (exact || d->skipping == Skipping::None)
+        d->advanceTo(target);
+        if (!d->missedFrameBefore(target) || d->skipping == Skipping::None)
             break;
         d->skipping = d->skipping == Skipping::Predicted ? Skipping::Safe : Skipping::None;
         if (!d->open())
             return {};
     }
+    // Before the first frame the first frame shows.
+    const AVFrame* frame = d->held ? d->held.get() : d->pending.get();
     if (!frame || d->pastEndOfUndeclaredVideo(target))
         return {};
-    return d->converter.convert(frame, d->rotation);
+    QImage still = d->converter.convert(frame, d->rotation);
+    // Expecting the same step again, decode toward the next time while the caller uses this
+    // still; stopping at three quarters of the way keeps a somewhat earlier request cheap.
+    if (d->step > 0 && !d->decoderEnded)
+        d->decodeAhead(target + d->step - d->step / 4, target + d->step - d->predictionSlack);
+    return still;
 }
 
 }

@@ -1,0 +1,150 @@
+#include "platform/core/PendingWork.h"
+#include "platform/media/PhotoLibrary.h"
+#include "platform/media/SavedPhotosAlbum.h"
+#include "tests/support/TempHome.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Written {
+    bool done = false;
+    bool onMainThread = false;
+    QUrl url;
+    QString error;
+};
+
+platform::AssetsLibrary::Completion recordInto(Written* written)
+{
+    return [written](const QUrl& url, const QString& error) {
+        written->done = true;
+        written->onMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+        written->url = url;
+        written->error = error;
+    };
+}
+
+void waitFor(const std::vector<Written*>& writes)
+{
+    QDeadlineTimer deadline(20000);
+    while (!deadline.hasExpired()
+           && std::any_of(writes.begin(), writes.end(), [](const Written* w) { return !w->done; }))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    for (const Written* w : writes)
+        ASSERT_TRUE(w->done);
+}
+
+QByteArray contents(const QUrl& url)
+{
+    QFile file(url.toLocalFile());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class AssetsLibraryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        library = home.root() + "/Pictures of mine";
+        home.setSettings(QStringLiteral(R"({"photoLibraryPath": "%1"})").arg(library).toUtf8());
+    }
+    testsupport::TempHome home;
+    QString library;
+};
+
+TEST_F(AssetsLibraryTest, EachWriteAddsANewFileWithTheBytesUnchanged)
+{
+    const QByteArray gif = QByteArray("GIF89a\x01\x00\x01\x00\x80\x00\x00", 13) + QByteArray(300, '\x7f');
+    Written first, second, jpeg;
+    platform::AssetsLibrary().writeImageDataToSavedPhotosAlbum(gif, recordInto(&first));
+    platform::AssetsLibrary().writeImageDataToSavedPhotosAlbum(gif, recordInto(&second));
+    EXPECT_GT(platform::PendingWork::count(), 0);
+    waitFor({ &first, &second });
+    EXPECT_EQ(platform::PendingWork::count(), 0);
+
+    for (const Written* w : { &first, &second }) {
+        EXPECT_TRUE(w->onMainThread);
+        EXPECT_TRUE(w->error.isEmpty()) << w->error.toStdString();
+        ASSERT_TRUE(w->url.isLocalFile());
+        EXPECT_EQ(QFileInfo(w->url.toLocalFile()).path(), library + "/Saved Photos");
+        EXPECT_EQ(contents(w->url), gif);
+    }
+    EXPECT_NE(first.url, second.url);
+    EXPECT_EQ(QDir(library + "/Saved Photos").entryList(QDir::Files), (QStringList { "IMG_0001.GIF", "IMG_0002.GIF" }));
+
+    platform::AssetsLibrary().writeImageDataToSavedPhotosAlbum("\xFF\xD8\xFF\xE0 jpeg", recordInto(&jpeg));
+    waitFor({ &jpeg });
+    EXPECT_EQ(jpeg.url.fileName(), "IMG_0003.JPG");
+}
+
+TEST_F(AssetsLibraryTest, MovieIsCopiedUnderTheNextFreeNumber)
+{
+    ASSERT_TRUE(QDir().mkpath(library + "/Saved Photos"));
+    QFile existing(library + "/Saved Photos/IMG_0041.PNG");
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    const QString moviePath = home.root() + "/clip.mp4";
+    QFile movie(moviePath);
+    ASSERT_TRUE(movie.open(QIODevice::WriteOnly));
+    const QByteArray movieBytes(3 << 20, 'm');  // more than one copy chunk
+    movie.write(movieBytes);
+    movie.close();
+
+    Written written;
+    platform::AssetsLibrary().writeVideoAtPathToSavedPhotosAlbum(QUrl::fromLocalFile(moviePath), recordInto(&written));
+    waitFor({ &written });
+    EXPECT_TRUE(written.error.isEmpty()) << written.error.toStdString();
+    EXPECT_EQ(written.url.fileName(), "IMG_0042.MP4");
+    EXPECT_EQ(contents(written.url), movieBytes);
+}
+
+TEST_F(AssetsLibraryTest, FailuresReachTheCompletionAsErrors)
+{
+    Written notImage, missingMovie, unwritable;
+    platform::AssetsLibrary().writeImageDataToSavedPhotosAlbum(QByteArray(), recordInto(&notImage));
+    platform::AssetsLibrary().writeVideoAtPathToSavedPhotosAlbum(QUrl::fromLocalFile(home.root() + "/none.mp4"),
+                                                                 recordInto(&missingMovie));
+    waitFor({ &notImage, &missingMovie });
+
+    // A library below a plain file cannot be made, not even by root.
+    QFile plain(home.root() + "/plain");
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    home.setSettings(QStringLiteral(R"({"photoLibraryPath": "%1/plain/library"})").arg(home.root()).toUtf8());
+    platform::AssetsLibrary().writeImageDataToSavedPhotosAlbum("GIF89a", recordInto(&unwritable));
+    waitFor({ &unwritable });
+
+    for (const Written* w : { &notImage, &missingMovie, &unwritable }) {
+        EXPECT_TRUE(w->onMainThread);
+        EXPECT_FALSE(w->error.isEmpty());
+        EXPECT_TRUE(w->url.isEmpty());
+    }
+    EXPECT_EQ(platform::PendingWork::count(), 0);
+}
+
+TEST(PhotoLibrary, DefaultsToTheUsersPicturesFolder)
+{
+    testsupport::TempHome home;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home.root().toUtf8());
+
+    // With no Pictures folder configured, xdg-user-dir names the home folder itself.
+    EXPECT_EQ(platform::photoLibraryPath(), home.root() + "/Pictures");
+
+    ASSERT_TRUE(QDir().mkpath(home.root() + "/config"));
+    QFile dirs(home.root() + "/config/user-dirs.dirs");
+    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+    dirs.close();
+    EXPECT_EQ(platform::photoLibraryPath(), home.root() + "/Bilder");
+    EXPECT_EQ(platform::savedPhotosAlbumPath(), home.root() + "/Bilder/Saved Photos");
+
+    qputenv("HOME", oldHome);
+}
+
+}
