@@ -34,6 +34,7 @@ void BKViewController::convertGif(const QString& path, int32_t thumbNum, int32_t
         HUD->setLabelText(QStringLiteral("Converting Images"));
     }
     magick::ensureStarted();
+    const magick::BlockReuse reuse;
     magick::WandPtr animation(NewMagickWand());
     if (MagickSetFormat(animation.get(), "gif") == MagickFalse) {
         platform::logLine(QStringLiteral("The GIF format is not available: Tavik.gif left as it was"));

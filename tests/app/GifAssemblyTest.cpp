@@ -99,7 +99,8 @@ TEST_F(GifAssemblyTest, LoopBlockOnlyWithMoreThanOneFrame)
     EXPECT_EQ(facts.images, 1);
     EXPECT_FALSE(facts.loopBlock);
 
-    writeNoiseFrames(40);
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE(solidImage(320, 320, QColor(i * 6, 100, 200)).save(FrameStore::framePath(i), "JPEG", 100));
     c.convertGif(c.fileName(), 40, 20);
     facts = gif();
     EXPECT_EQ(facts.images, 40);

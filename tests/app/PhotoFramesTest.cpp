@@ -126,13 +126,11 @@ QImage cmykPhoto(const QString& folder)
 {
     magick::ensureStarted();
     magick::WandPtr wand(NewMagickWand());
-    PixelWand* red = NewPixelWand();
-    PixelSetColor(red, "red");
-    const bool made = MagickNewImage(wand.get(), 64, 48, red) == MagickTrue
+    const std::unique_ptr<PixelWand, PixelWand* (*)(PixelWand*)> red(NewPixelWand(), DestroyPixelWand);
+    const bool made = PixelSetColor(red.get(), "red") == MagickTrue && MagickNewImage(wand.get(), 64, 48, red.get()) == MagickTrue
         && MagickTransformImageColorspace(wand.get(), CMYKColorspace) == MagickTrue
         && MagickSetImageFormat(wand.get(), "JPEG") == MagickTrue
         && MagickWriteImage(wand.get(), (folder + "/cmyk.jpg").toUtf8().constData()) == MagickTrue;
-    DestroyPixelWand(red);
     EXPECT_TRUE(made);
     return QImage(folder + "/cmyk.jpg");
 }

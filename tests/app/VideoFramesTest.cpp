@@ -2,6 +2,8 @@
 #include "NumberedVideos.h"
 
 #include "FrameStore.h"
+#include "UserPref.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Slider.h"
 #include "tests/platform/media/TestVideos.h"
@@ -136,6 +138,24 @@ TEST_F(VideoFramesTest, VideosThatGiveNoFramesLeaveTheOldFramesUntouched)
         }
     }
     EXPECT_EQ(logText().count("DURATION OR MAX COUNT IS 0 - RETURN"), 18);
+}
+
+}
+
+namespace {
+
+TEST_F(FramesTest, ShownAgainAfterAShareRunsTheFeedbackPromptOnce)
+{
+    BKViewController& c = load();
+    BKViewControllerTestAccess::finishShare(c);
+    c.viewDidAppear(false);
+    EXPECT_FALSE(c.justFinished());
+    EXPECT_EQ(UserPref::getInt("COUNT"), 1);
+    EXPECT_EQ(platform::AlertView::visibleAlerts().size(), 1);
+
+    c.viewDidAppear(false);
+    EXPECT_EQ(UserPref::getInt("COUNT"), 1);
+    platform::AlertView::visibleAlerts().constFirst()->clickButtonAtIndex(0);
 }
 
 }
