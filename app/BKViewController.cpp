@@ -58,6 +58,8 @@ void BKViewController::bindInterface(platform::InterfaceBinding& b)
     b.action(QStringLiteral("takeVideo"), [this](QObject* s) { takeVideo(s); });
     b.action(QStringLiteral("chooseFromLibrary"), [this](QObject* s) { chooseFromLibrary(s); });
     b.action(QStringLiteral("saveClicked"), [this](QObject* s) { saveClicked(s); });
+    b.action(QStringLiteral("emailClicked"), [this](QObject* s) { emailClicked(s); });
+    b.action(QStringLiteral("emailUsClicked"), [this](QObject* s) { emailUsClicked(s); });
 }
 
 void BKViewController::viewDidLoad()

@@ -2,6 +2,7 @@
 
 #include "platform/pickers/ImagePickerController.h"
 #include "platform/pickers/PhotoPickerController.h"
+#include "platform/sharing/ShareItem.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ProgressOverlay.h"
@@ -71,6 +72,8 @@ public:
     void twitterClicked(QObject* sender);
     void googleClicked(QObject* sender);
     void facebookClicked(QObject* sender);
+    platform::ShareItem getShareItem();
+    platform::ShareItem getShareItemForEmailUs();
 
     // Award
     void gifAwardClicked(QObject* sender);

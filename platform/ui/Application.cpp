@@ -15,7 +15,8 @@ namespace platform {
 namespace {
 
 const char* kUsage =
-    "usage: tavik [--script FILE]   (FILE '-' reads the steps from standard input)\n";
+    "usage: tavik [--script FILE]   (FILE '-' reads the steps from standard input)\n"
+    "       tavik --set-smtp-password   (stores the mail account's password, read from standard input)\n";
 
 bool hasDisplay()
 {

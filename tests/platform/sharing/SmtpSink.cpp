@@ -19,7 +19,10 @@ QString script()
 SmtpSink::SmtpSink(const QString& user, const QString& password)
 {
     mProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    mProcess.start("/usr/bin/python3", { script(), "serve", mFolder.path(), user, password });
+    QStringList arguments { script(), "serve", mFolder.path() };
+    if (!user.isEmpty())
+        arguments << user << password;
+    mProcess.start("/usr/bin/python3", arguments);
     if (!mProcess.waitForStarted(10000) || !mProcess.waitForReadyRead(30000)) {
         ADD_FAILURE() << "smtp_sink.py did not start";
         return;

@@ -8,7 +8,8 @@
 // The aiosmtpd server of smtp_sink.py, on 127.0.0.1 at a free port, for one test.
 class SmtpSink {
 public:
-    SmtpSink(const QString& user, const QString& password);
+    // With an empty user the server takes mail without AUTH.
+    SmtpSink(const QString& user = {}, const QString& password = {});
     ~SmtpSink();
     quint16 port() const { return mPort; }
     // The received messages, in order, as smtp_sink.py describes them.

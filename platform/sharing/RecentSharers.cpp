@@ -1,0 +1,55 @@
+#include "platform/sharing/RecentSharers.h"
+
+#include "platform/core/AppHome.h"
+#include "platform/core/Files.h"
+#include "platform/core/Log.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace platform {
+namespace {
+
+QJsonObject readAllTypes()
+{
+    const std::optional<QByteArray> bytes = files::readAll(RecentSharers::filePath());
+    if (!bytes)
+        return {};
+    const QJsonDocument document = QJsonDocument::fromJson(*bytes);
+    if (!document.isObject()) {
+        logLine(QStringLiteral("%1 is not a JSON object; starting a new list").arg(RecentSharers::filePath()));
+        return {};
+    }
+    return document.object();
+}
+
+}
+
+QString RecentSharers::filePath()
+{
+    return AppHome::preferencesPath() + QStringLiteral("/RecentSharers.json");
+}
+
+QStringList RecentSharers::forType(ShareType type)
+{
+    QStringList kinds;
+    for (const QJsonValue& kind : readAllTypes().value(ShareItem::typeName(type)).toArray()) {
+        if (kind.isString())
+            kinds.append(kind.toString());
+    }
+    return kinds;
+}
+
+void RecentSharers::record(ShareType type, const QString& kind)
+{
+    QStringList kinds = forType(type);
+    kinds.removeAll(kind);
+    kinds.prepend(kind);
+    QJsonObject all = readAllTypes();
+    all.insert(ShareItem::typeName(type), QJsonArray::fromStringList(kinds));
+    if (!files::writeAtomically(filePath(), QJsonDocument(all).toJson(QJsonDocument::Indented)))
+        logLine(QStringLiteral("The recently used sharers cannot be written to %1").arg(filePath()));
+}
+
+}
