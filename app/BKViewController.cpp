@@ -55,6 +55,9 @@ void BKViewController::bindInterface(platform::InterfaceBinding& b)
     b.action(QStringLiteral("normalClicked"), [this](QObject* s) { normalClicked(s); });
     b.action(QStringLiteral("roughClicked"), [this](QObject* s) { roughClicked(s); });
     b.action(QStringLiteral("sliderChanged"), [this](QObject* s) { sliderChanged(s); });
+    b.action(QStringLiteral("takeVideo"), [this](QObject* s) { takeVideo(s); });
+    b.action(QStringLiteral("chooseFromLibrary"), [this](QObject* s) { chooseFromLibrary(s); });
+    b.action(QStringLiteral("saveClicked"), [this](QObject* s) { saveClicked(s); });
     b.action(QStringLiteral("emailClicked"), [this](QObject* s) { emailClicked(s); });
     b.action(QStringLiteral("emailUsClicked"), [this](QObject* s) { emailUsClicked(s); });
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/pickers/ImagePickerController.h"
+#include "platform/pickers/PhotoPickerController.h"
 #include "platform/sharing/ShareItem.h"
+#include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/ViewController.h"
@@ -23,7 +26,10 @@ class Slider;
 // the whole run. One instance lives from launch to exit.
 class BKViewController : public platform::ViewController,
                          public platform::AlertViewDelegate,
-                         public platform::ProgressOverlayDelegate {
+                         public platform::ProgressOverlayDelegate,
+                         public platform::ActionSheetDelegate,
+                         public platform::ImagePickerControllerDelegate,
+                         public platform::PhotoPickerControllerDelegate {
     Q_OBJECT
 
 public:
@@ -77,6 +83,11 @@ public:
     // Source intake
     void takeVideo(QObject* sender);
     void chooseFromLibrary(QObject* sender);
+    void actionSheetClickedButtonAtIndex(platform::ActionSheet& actionSheet, int buttonIndex) override;
+    void imagePickerControllerDidFinishPickingMediaWithInfo(platform::ImagePickerController& picker, const QVariantMap& info) override;
+    void imagePickerControllerDidCancel(platform::ImagePickerController& picker) override;
+    void photoPickerControllerDidFinishPickingMediaWithInfo(platform::PhotoPickerController& picker, const QList<QVariantMap>& info) override;
+    void photoPickerControllerDidCancel(platform::PhotoPickerController& picker) override;
 
     // Frames, preview and GIF
     void prepareThumbs();
@@ -101,6 +112,9 @@ public:
     bool justPicked() const { return mJustPicked; }
     bool justFinished() const { return mJustFinished; }
     QString fileName() const { return mFileName; }
+    bool saveMovie() const { return mSaveMovie; }
+    QUrl videoURL() const { return mVideoURL; }
+    const QList<QVariantMap>& multipleImages() const { return mMultipleImages; }
 
 protected:
     // Sets up the state that a pick leaves, for the tests.

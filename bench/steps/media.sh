@@ -29,7 +29,7 @@ ffmpeg_extraction() {
     -frames:v 40 -fps_mode passthrough -qmin 1 -q:v 1 -start_number 0 -atomic_writing 1 "$out/thumb_%d.jpg")
 }
 
-# step extraction: 40 stills at 0.6 s through tavik_media against one ffmpeg pass, 3 rounds each.
+# step extraction: 40 stills at 0.6 s through tavik_media against one ffmpeg pass, 5 rounds each, alternating.
 step_extraction() {
   local entry name video ours theirs media_rows=() tool_rows=() round
   for entry in "${BENCH_VIDEO_SIZES[@]}"; do
@@ -37,7 +37,7 @@ step_extraction() {
     video=$BENCH_WORK/video-$name.mp4
     media_rows=()
     tool_rows=()
-    for round in 1 2 3; do
+    for round in 1 2 3 4 5; do
       rm -rf "$BENCH_WORK/frames-$name-media" "$BENCH_WORK/frames-$name-ffmpeg"
       mkdir -p "$BENCH_WORK/frames-$name-media" "$BENCH_WORK/frames-$name-ffmpeg"
       measure_process ours "$BENCH_BUILD/bench/media/media_extract_bench" "$video" "$BENCH_WORK/frames-$name-media" "$BENCH_INTERVAL"
@@ -48,7 +48,7 @@ step_extraction() {
     done
     ours=$(median_columns "${media_rows[@]}")
     theirs=$(median_columns "${tool_rows[@]}")
-    print_header "Frame extraction, 40 stills at ${BENCH_INTERVAL} s of a 30 s $name video (median of 3)"
+    print_header "Frame extraction, 40 stills at ${BENCH_INTERVAL} s of a 30 s $name video (median of 5)"
     print_row "tavik_media" "$ours"
     print_row "ffmpeg tool, one pass" "$theirs"
     print_ratio "ratio (goal 1.0/0.6/1.0)" "$ours" "$theirs" 1.0 0.6 1.0

@@ -9,8 +9,10 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <limits>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 namespace platform {
@@ -38,9 +40,9 @@ constexpr double kPredictionSlackSeconds = 0.001;
 // that the frame asked for certainly comes after it) and this far ahead of what was read.
 constexpr double kSeekGapSeconds = 1.0;
 
-// Decoder threads: the stills need only a part of the frames, and more threads than this make
-// them no sooner while each costs time to keep in step.
-constexpr int kMostDecoderThreads = 4;
+// Decoder threads: with the non-reference frames left out, the chain of reference frames sets the
+// pace, and more threads than this make the stills no sooner while each costs time to keep in step.
+constexpr int kMostDecoderThreads = 6;
 
 int64_t frameDuration(const AVFrame* frame)
 {
@@ -73,10 +75,16 @@ struct VideoStillReader::Decoding {
     bool inputEnded = false;
     bool decoderEnded = false;
     bool awaitingSeekFloor = false;
+    // While decoding ahead, packets whose frames may show at the time expected next are not sent:
+    // only the request itself can tell whether to leave them out. The first such one waits here.
+    int64_t readLimit = kNoTime;
+    bool packetWaiting = false;
     // Frames before this time were passed over by a jump to a key frame.
     int64_t seekFloor = std::numeric_limits<int64_t>::min();
     // Times of packets that were sent with their non-reference frame left out, later than `held`.
     std::vector<int64_t> leftOut;
+    // Decoding toward the time expected next, on its own thread while the caller uses a still.
+    std::future<void> ahead;
 
     bool open();
     int64_t toStreamTime(double seconds) const;
@@ -86,6 +94,8 @@ struct VideoStillReader::Decoding {
     void seekAheadIfWorthwhile(int64_t goal);
     bool missedFrameBefore(int64_t target) const;
     bool pastEndOfUndeclaredVideo(int64_t target) const;
+    void decodeAhead(int64_t goal, int64_t limit);
+    void finishDecodingAhead();
 };
 
 bool VideoStillReader::Decoding::open()
@@ -95,7 +105,7 @@ bool VideoStillReader::Decoding::open()
     pending.reset();
     leftOut.clear();
     lastReadDts = kNoTime;
-    inputEnded = decoderEnded = awaitingSeekFloor = false;
+    inputEnded = decoderEnded = awaitingSeekFloor = packetWaiting = false;
     seekFloor = std::numeric_limits<int64_t>::min();
 
     file = VideoFile::open(path);
@@ -139,7 +149,7 @@ bool VideoStillReader::Decoding::shouldLeaveOut(const AVPacket* candidate) const
 
 bool VideoStillReader::Decoding::feed()
 {
-    while (true) {
+    while (!packetWaiting) {
         const int read = av_read_frame(file->format(), packet.get());
         if (read < 0) {
             inputEnded = true;
@@ -155,17 +165,21 @@ bool VideoStillReader::Decoding::feed()
             if (packet->pts != kNoTime)
                 seekFloor = packet->pts;
         }
-        const bool leaveOut = shouldLeaveOut(packet.get());
-        codec->skip_frame = leaveOut ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
-        if (leaveOut)
-            leftOut.push_back(packet->pts);
-        if (packet->dts != kNoTime)
-            lastReadDts = packet->dts;
-        const int sent = avcodec_send_packet(codec.get(), packet.get());
-        av_packet_unref(packet.get());
-        // A damaged packet is dropped and decoding goes on, as a player would.
-        return sent != AVERROR(ENOMEM);
+        packetWaiting = true;
     }
+    if (readLimit != kNoTime && packet->pts != kNoTime && packet->pts + std::max<int64_t>(packet->duration, 1) > readLimit)
+        return false;
+    packetWaiting = false;
+    const bool leaveOut = shouldLeaveOut(packet.get());
+    codec->skip_frame = leaveOut ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+    if (leaveOut)
+        leftOut.push_back(packet->pts);
+    if (packet->dts != kNoTime)
+        lastReadDts = packet->dts;
+    const int sent = avcodec_send_packet(codec.get(), packet.get());
+    av_packet_unref(packet.get());
+    // A damaged packet is dropped and decoding goes on, as a player would.
+    return sent != AVERROR(ENOMEM);
 }
 
 void VideoStillReader::Decoding::seekAheadIfWorthwhile(int64_t goal)
@@ -185,6 +199,8 @@ void VideoStillReader::Decoding::seekAheadIfWorthwhile(int64_t goal)
     if (av_seek_frame(file->format(), file->streamIndex(), key->timestamp, AVSEEK_FLAG_BACKWARD) < 0)
         return;  // reading simply goes on from where it was
     avcodec_flush_buffers(codec.get());
+    av_packet_unref(packet.get());
+    packetWaiting = false;
     pending.reset();
     awaitingSeekFloor = true;
     seekFloor = std::numeric_limits<int64_t>::max();
@@ -240,6 +256,25 @@ bool VideoStillReader::Decoding::pastEndOfUndeclaredVideo(int64_t target) const
     return duration > 0 && target >= held->best_effort_timestamp + duration;
 }
 
+void VideoStillReader::Decoding::decodeAhead(int64_t goal, int64_t limit)
+{
+    try {
+        ahead = std::async(std::launch::async, [this, goal, limit] {
+            readLimit = limit;
+            advanceTo(goal);
+            readLimit = kNoTime;
+        });
+    } catch (const std::system_error&) {
+        // No thread to spare: the next still decodes it all itself.
+    }
+}
+
+void VideoStillReader::Decoding::finishDecodingAhead()
+{
+    if (ahead.valid())
+        ahead.get();
+}
+
 VideoStillReader::VideoStillReader(const QString& path)
     : d(std::make_unique<Decoding>())
 {
@@ -247,7 +282,10 @@ VideoStillReader::VideoStillReader(const QString& path)
     d->open();
 }
 
-VideoStillReader::~VideoStillReader() = default;
+VideoStillReader::~VideoStillReader()
+{
+    d->finishDecodingAhead();
+}
 
 bool VideoStillReader::isOpen() const
 {
@@ -256,6 +294,7 @@ bool VideoStillReader::isOpen() const
 
 QImage VideoStillReader::stillAt(double seconds)
 {
+    d->finishDecodingAhead();
     if (!d->file || !std::isfinite(seconds) || seconds < 0)
         return {};
     const int64_t target = d->file->startTime() + d->toStreamTime(seconds);
@@ -280,7 +319,12 @@ QImage VideoStillReader::stillAt(double seconds)
     const AVFrame* frame = d->held ? d->held.get() : d->pending.get();
     if (!frame || d->pastEndOfUndeclaredVideo(target))
         return {};
-    return d->converter.convert(frame, d->rotation);
+    QImage still = d->converter.convert(frame, d->rotation);
+    // Expecting the same step again, decode toward the next time while the caller uses this
+    // still; stopping at three quarters of the way keeps a somewhat earlier request cheap.
+    if (d->step > 0 && !d->decoderEnded)
+        d->decodeAhead(target + d->step - d->step / 4, target + d->step - d->predictionSlack);
+    return still;
 }
 
 }

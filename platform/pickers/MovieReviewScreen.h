@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+
+namespace platform {
+
+class Slider;
+class VideoStillReader;
+
+// Shows a picked or recorded movie before it is used; when editing is allowed, two sliders set
+// where the clip starts and ends.
+class MovieReviewScreen : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit MovieReviewScreen(QWidget* parent = nullptr);
+    ~MovieReviewScreen() override;
+
+    void showMovie(const QString& path, bool allowsEditing, const QString& backTitle);
+    QString moviePath() const { return mPath; }
+    double duration() const { return mDuration; }
+    double trimStart() const { return mStart; }
+    double trimEnd() const { return mEnd; }
+    // Sets both ends as the sliders would (kept in the movie, the end after the start).
+    void setTrim(double start, double end);
+    bool isTrimmed() const;
+
+signals:
+    void useClicked();
+    void backClicked();
+
+private:
+    void showTrim();
+
+    QString mPath;
+    double mDuration { 0.0 };
+    double mStart { 0.0 };
+    double mEnd { 0.0 };
+    std::unique_ptr<VideoStillReader> mStills;
+    QLabel* mStill;
+    QLabel* mTrimLabel;
+    QWidget* mTrimControls;
+    Slider* mStartSlider;
+    Slider* mEndSlider;
+    QPushButton* mBackButton;
+    QPushButton* mUseButton;
+};
+
+}
