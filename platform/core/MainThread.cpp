@@ -15,10 +15,13 @@ bool isMainThread()
 
 void runOnMain(std::function<void()> fn)
 {
-    auto pending = std::make_shared<PendingWork::Scope>();
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [fn = std::move(fn), pending]() mutable {
+    // Counted as pending from here until it has run. The count is ended by the main thread itself,
+    // so that nobody sees the work done while the count still says otherwise.
+    PendingWork::begin();
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [fn = std::move(fn)]() mutable {
         fn();
-        pending.reset();
+        fn = nullptr;
+        PendingWork::end();
     }, Qt::QueuedConnection);
 }
 

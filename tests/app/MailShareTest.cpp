@@ -12,6 +12,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include "tests/support/SampleData.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QLabel>
@@ -26,14 +28,6 @@ using platform::MailComposeViewController;
 
 const QString kMailbox = "popular@tavik-app.example";
 const QString kLink = "https://www.tavik-app.example/download";
-
-QByteArray gifBytes()
-{
-    QByteArray bytes = "GIF89a";
-    for (int i = 0; i < 3000; ++i)
-        bytes += char(i * 13 % 256);
-    return bytes;
-}
 
 // The main screen in a window with the mail account on a local SMTP server, the way the program
 // runs it.
@@ -66,7 +60,7 @@ protected:
     {
         QFile file(home.documents() + "/Tavik.gif");
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(gifBytes());
+        file.write(testsupport::sampleGifBytes());
     }
     void waitIdle()
     {
@@ -131,7 +125,7 @@ TEST_F(MailShareTest, PopularPageMailGoesToTheMailboxAndThePromptFollows)
     ASSERT_EQ(attachments.size(), 1);
     EXPECT_EQ(attachments[0]["filename"].toString(), "Tavik.gif");
     EXPECT_EQ(attachments[0]["contentType"].toString(), "image/gif");
-    EXPECT_EQ(QByteArray::fromBase64(attachments[0]["data"].toString().toLatin1()), gifBytes());
+    EXPECT_EQ(QByteArray::fromBase64(attachments[0]["data"].toString().toLatin1()), testsupport::sampleGifBytes());
 
     // The main screen shows again: the feedback prompt, and no notice about the mail.
     EXPECT_EQ(alertTitles(), QStringList { "Thank You!|I hope you like Tavik. Would you like to give some feedback?" });

@@ -2,6 +2,8 @@
 #include "tests/support/TavikProcess.h"
 
 #include <QDir>
+#include "tests/support/SampleData.h"
+
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -15,14 +17,6 @@ using testsupport::readDump;
 
 const QString kMailbox = "popular@tavik-app.example";
 const QString kLink = "https://www.tavik-app.example/download";
-
-QByteArray gifBytes()
-{
-    QByteArray bytes = "GIF89a";
-    for (int i = 0; i < 4000; ++i)
-        bytes += char(i * 31 % 256);
-    return bytes;
-}
 
 // A home with one frame (so the step tabs answer) and, when asked, a GIF from an earlier run;
 // the mail account on the test's SMTP server.
@@ -38,7 +32,7 @@ protected:
         if (withGif) {
             QFile gif(home() + "/Documents/Tavik.gif");
             ASSERT_TRUE(gif.open(QIODevice::WriteOnly));
-            gif.write(gifBytes());
+            gif.write(testsupport::sampleGifBytes());
         }
         QFile settings(home() + "/config/tavik/settings.json");
         ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
@@ -122,7 +116,7 @@ TEST_F(ShareE2E, PopularPageAndGeneralMailGoOutBySmtpAndCancelSendsNothing)
         ASSERT_EQ(attachments.size(), 1);
         EXPECT_EQ(attachments[0]["filename"].toString(), "Tavik.gif");
         EXPECT_EQ(attachments[0]["contentType"].toString(), "image/gif");
-        EXPECT_EQ(QByteArray::fromBase64(attachments[0]["data"].toString().toLatin1()), gifBytes());
+        EXPECT_EQ(QByteArray::fromBase64(attachments[0]["data"].toString().toLatin1()), testsupport::sampleGifBytes());
     }
 
     EXPECT_EQ(received[1]["to"].toArray(), QJsonArray { "friend@example.test" });

@@ -1,4 +1,5 @@
 #include "platform/core/Preferences.h"
+#include "tests/support/SampleData.h"
 #include "tests/support/TempHome.h"
 
 #include <QDir>
@@ -12,14 +13,6 @@ using platform::Preferences;
 using Kind = PreferenceValue::Kind;
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& data)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(data);
-}
 
 QByteArray readFile(const QString& path)
 {
@@ -84,14 +77,14 @@ TEST(Preferences, DamagedFileIsKeptAsideAndTreatedAsEmpty)
     const QString log = home.root() + "/Library/Logs/tavik.log";
     Preferences& preferences = Preferences::application();
 
-    writeFile(path, "<plist><dict><key>k</key><integer>1");
+    testsupport::writeFile(path, "<plist><dict><key>k</key><integer>1");
     EXPECT_FALSE(preferences.value("k").has_value());
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_EQ(readFile(path + ".damaged"), "<plist><dict><key>k</key><integer>1");
     EXPECT_EQ(readFile(log).count("is damaged"), 1);
 
     // A later damaged file never replaces the first one kept aside.
-    writeFile(path, "<plist><array/></plist>");
+    testsupport::writeFile(path, "<plist><array/></plist>");
     preferences.setValue("k", PreferenceValue(qint32(3)));
     ASSERT_TRUE(preferences.synchronize());
     EXPECT_EQ(readFile(path + ".damaged"), "<plist><dict><key>k</key><integer>1");
@@ -102,7 +95,7 @@ TEST(Preferences, DamagedFileIsKeptAsideAndTreatedAsEmpty)
 TEST(Preferences, ReadsFilesOfOtherWritersAndReportsExactConversions)
 {
     testsupport::TempHome home;
-    writeFile(Preferences::applicationFilePath(), R"(<?xml version="1.0" encoding="UTF-8"?>
+    testsupport::writeFile(Preferences::applicationFilePath(), R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict>
 <key>half</key><real>2.5</real>
 <key>three</key><real>3.0</real>

@@ -1,4 +1,5 @@
 #include "platform/core/Settings.h"
+#include "tests/support/SampleData.h"
 #include "tests/support/TempHome.h"
 
 #include <QDir>
@@ -7,18 +8,10 @@
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& data)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(data);
-}
-
 TEST(Settings, LaterLayersOverrideEarlierOnes)
 {
     testsupport::TempHome home;
-    writeFile(home.root() + "/config/tavik/settings.json", R"({"a": "config", "b": "config"})");
+    testsupport::writeFile(home.root() + "/config/tavik/settings.json", R"({"a": "config", "b": "config"})");
     home.setSettings(R"({"b": "explicit", "n": 3})");
     EXPECT_EQ(platform::Settings::string("a"), "config");
     EXPECT_EQ(platform::Settings::string("b"), "explicit");
@@ -29,7 +22,7 @@ TEST(Settings, LaterLayersOverrideEarlierOnes)
 TEST(Settings, BrokenFileIsSkippedAndTheRestStands)
 {
     testsupport::TempHome home;
-    writeFile(home.root() + "/config/tavik/settings.json", R"({"a": "config"})");
+    testsupport::writeFile(home.root() + "/config/tavik/settings.json", R"({"a": "config"})");
     home.setSettings("{ not json");
     EXPECT_EQ(platform::Settings::string("a"), "config");
     home.setSettings("[1, 2]");
