@@ -4,6 +4,7 @@ extern "C" {
 #include <libavutil/display.h>
 }
 
+#include <QFile>
 #include <cmath>
 
 namespace platform::ffmpeg {
@@ -61,7 +62,7 @@ std::optional<VideoFile> VideoFile::open(const QString& path)
 
     AVFormatContext* rawFormat = nullptr;
     // The "file:" prefix keeps a name such as "http:x.mp4" a plain file name.
-    const QByteArray url = "file:" + path.toUtf8();
+    const QByteArray url = "file:" + QFile::encodeName(path);
     if (avformat_open_input(&rawFormat, url.constData(), nullptr, &options.raw) < 0)
         return std::nullopt;  // avformat_open_input frees the context on failure
     FormatPtr format(rawFormat);
