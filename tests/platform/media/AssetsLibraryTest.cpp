@@ -1,6 +1,6 @@
 #include "platform/core/PendingWork.h"
 #include "platform/media/PhotoLibrary.h"
-#include "platform/media/SavedPhotosAlbum.h"
+#include "platform/media/AssetsLibrary.h"
 #include "tests/support/TempHome.h"
 
 #include <QCoreApplication>
