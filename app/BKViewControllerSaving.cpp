@@ -5,7 +5,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/media/DateFormatter.h"
-#include "platform/media/SavedPhotosAlbum.h"
+#include "platform/media/AssetsLibrary.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

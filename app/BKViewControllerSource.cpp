@@ -4,7 +4,7 @@
 #include "BKAppDelegate.h"
 #include "LanguageChoice.h"
 #include "platform/core/Log.h"
-#include "platform/media/SavedPhotosAlbum.h"
+#include "platform/media/AssetsLibrary.h"
 #include "platform/pickers/PhotoAlbumListController.h"
 #include "platform/pickers/PickerInfoKeys.h"
 #include "platform/ui/Application.h"

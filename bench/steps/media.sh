@@ -29,29 +29,45 @@ ffmpeg_extraction() {
     -frames:v 40 -fps_mode passthrough -qmin 1 -q:v 1 -start_number 0 -atomic_writing 1 "$out/thumb_%d.jpg")
 }
 
+# The least that any exact extraction decodes: the ffmpeg tool decoding, up to the last still,
+# only the reference frames (which every later frame may depend on), with no conversion or output.
+# Sets the array floor_command.
+decoding_floor() {
+  local video=$1 span
+  span=$(awk -v i="$BENCH_INTERVAL" 'BEGIN { printf "%.3f", 39 * i + 0.05 }')
+  floor_command=(ffmpeg -nostdin -loglevel error -skip_frame noref -t "$span" -i "$video" -an -f null -)
+}
+
 # step extraction: 40 stills at 0.6 s through tavik_media against one ffmpeg pass, 5 rounds each, alternating.
 step_extraction() {
-  local entry name video ours theirs media_rows=() tool_rows=() round
+  local entry name video ours theirs floor media_rows=() tool_rows=() floor_rows=() round
   for entry in "${BENCH_VIDEO_SIZES[@]}"; do
     name=${entry%%:*}
     video=$BENCH_WORK/video-$name.mp4
     media_rows=()
     tool_rows=()
+    floor_rows=()
     for round in 1 2 3 4 5; do
       rm -rf "$BENCH_WORK/frames-$name-media" "$BENCH_WORK/frames-$name-ffmpeg"
       mkdir -p "$BENCH_WORK/frames-$name-media" "$BENCH_WORK/frames-$name-ffmpeg"
       measure_process ours "$BENCH_BUILD/bench/media/media_extract_bench" "$video" "$BENCH_WORK/frames-$name-media" "$BENCH_INTERVAL"
       ffmpeg_extraction "$video" "$BENCH_WORK/frames-$name-ffmpeg"
       measure_process theirs "${ffmpeg_command[@]}"
+      decoding_floor "$video"
+      measure_process floor "${floor_command[@]}"
       media_rows+=("$ours")
       tool_rows+=("$theirs")
+      floor_rows+=("$floor")
     done
     ours=$(median_columns "${media_rows[@]}")
     theirs=$(median_columns "${tool_rows[@]}")
+    floor=$(median_columns "${floor_rows[@]}")
     print_header "Frame extraction, 40 stills at ${BENCH_INTERVAL} s of a 30 s $name video (median of 5)"
     print_row "tavik_media" "$ours"
     print_row "ffmpeg tool, one pass" "$theirs"
+    print_row "ffmpeg, reference frames" "$floor"
     print_ratio "ratio (goal 1.0/0.6/1.0)" "$ours" "$theirs" 1.0 0.6 1.0
+    print_ratio "floor: reference frames" "$floor" "$theirs" - - -
     echo "  files: $(ls "$BENCH_WORK/frames-$name-media" | wc -l) by tavik_media, $(ls "$BENCH_WORK/frames-$name-ffmpeg" | wc -l) by ffmpeg"
   done
 }

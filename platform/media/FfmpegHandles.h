@@ -1,5 +1,7 @@
 #pragma once
 
+// Inside the media library only: its users never see FFmpeg.
+
 // Owners for FFmpeg's C handles, so that no path leaks or frees one twice.
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -4,6 +4,7 @@ extern "C" {
 #include <libavutil/display.h>
 }
 
+#include <QFile>
 #include <cmath>
 
 namespace platform::ffmpeg {
@@ -48,6 +49,14 @@ AVStream* pickVideoStream(AVFormatContext* format)
     return best;
 }
 
+// Whether the header alone says all that is needed of the stream: then the costly probe, which
+// decodes the first frames, is left out.
+bool headerSuffices(const AVFormatContext* format, const AVStream* stream)
+{
+    return stream && !(format->ctx_flags & AVFMTCTX_NOHEADER) && stream->start_time != AV_NOPTS_VALUE
+        && (stream->duration > 0 || format->duration > 0);
+}
+
 }
 
 std::optional<VideoFile> VideoFile::open(const QString& path)
@@ -61,13 +70,16 @@ std::optional<VideoFile> VideoFile::open(const QString& path)
 
     AVFormatContext* rawFormat = nullptr;
     // The "file:" prefix keeps a name such as "http:x.mp4" a plain file name.
-    const QByteArray url = "file:" + path.toUtf8();
+    const QByteArray url = "file:" + QFile::encodeName(path);
     if (avformat_open_input(&rawFormat, url.constData(), nullptr, &options.raw) < 0)
         return std::nullopt;  // avformat_open_input frees the context on failure
     FormatPtr format(rawFormat);
-    if (avformat_find_stream_info(format.get(), nullptr) < 0)
-        return std::nullopt;
     AVStream* stream = pickVideoStream(format.get());
+    if (!headerSuffices(format.get(), stream)) {
+        if (avformat_find_stream_info(format.get(), nullptr) < 0)
+            return std::nullopt;
+        stream = pickVideoStream(format.get());
+    }
     if (!stream)
         return std::nullopt;
     return VideoFile(std::move(format), stream);

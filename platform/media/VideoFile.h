@@ -1,5 +1,7 @@
 #pragma once
 
+// Inside the media library only: its users never see FFmpeg.
+
 #include "platform/media/FfmpegHandles.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "platform/core/PendingWork.h"
 #include "platform/media/PhotoLibrary.h"
-#include "platform/media/SavedPhotosAlbum.h"
+#include "platform/media/AssetsLibrary.h"
 #include "tests/support/TempHome.h"
 
 #include <QCoreApplication>
@@ -40,6 +40,16 @@ void waitFor(const std::vector<Written*>& writes)
         ASSERT_TRUE(w->done);
 }
 
+// The count drops once the completion has run; the main-thread hand-off may release its own hold
+// a moment after the completion ran.
+bool pendingWorkDrains()
+{
+    QDeadlineTimer deadline(5000);
+    while (platform::PendingWork::count() != 0 && !deadline.hasExpired())
+        QThread::msleep(1);
+    return platform::PendingWork::count() == 0;
+}
+
 QByteArray contents(const QUrl& url)
 {
     QFile file(url.toLocalFile());
@@ -65,7 +75,7 @@ TEST_F(AssetsLibraryTest, EachWriteAddsANewFileWithTheBytesUnchanged)
     platform::AssetsLibrary().writeImageDataToSavedPhotosAlbum(gif, recordInto(&second));
     EXPECT_GT(platform::PendingWork::count(), 0);
     waitFor({ &first, &second });
-    EXPECT_EQ(platform::PendingWork::count(), 0);
+    EXPECT_TRUE(pendingWorkDrains());
 
     for (const Written* w : { &first, &second }) {
         EXPECT_TRUE(w->onMainThread);
@@ -124,7 +134,7 @@ TEST_F(AssetsLibraryTest, FailuresReachTheCompletionAsErrors)
         EXPECT_FALSE(w->error.isEmpty());
         EXPECT_TRUE(w->url.isEmpty());
     }
-    EXPECT_EQ(platform::PendingWork::count(), 0);
+    EXPECT_TRUE(pendingWorkDrains());
 }
 
 TEST(PhotoLibrary, DefaultsToTheUsersPicturesFolder)

@@ -1,4 +1,4 @@
-#include "platform/media/SavedPhotosAlbum.h"
+#include "platform/media/AssetsLibrary.h"
 
 #include "platform/core/MainThread.h"
 #include "platform/core/PendingWork.h"
