@@ -7,7 +7,7 @@
 #include "platform/sharing/Sharer.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Window.h"
-#include "tests/platform/sharing/SmtpSink.h"
+#include "tests/support/SmtpSink.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

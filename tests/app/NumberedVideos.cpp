@@ -1,6 +1,6 @@
 #include "NumberedVideos.h"
 
-#include "tests/platform/media/TestVideos.h"
+#include "tests/support/TestVideos.h"
 
 #include <QMap>
 #include <cmath>

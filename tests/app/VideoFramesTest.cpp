@@ -6,7 +6,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Slider.h"
-#include "tests/platform/media/TestVideos.h"
+#include "tests/support/TestVideos.h"
 
 #include <QFile>
 #include <QTemporaryDir>

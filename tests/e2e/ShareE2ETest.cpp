@@ -1,4 +1,4 @@
-#include "tests/platform/sharing/SmtpSink.h"
+#include "tests/support/SmtpSink.h"
 #include "tests/support/TavikProcess.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "platform/media/ImageFiles.h"
 #include "platform/media/ImageOps.h"
 #include "platform/media/JpegEncoder.h"
-#include "tests/platform/media/TestVideos.h"
+#include "tests/support/TestVideos.h"
 #include "tests/support/TempHome.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "platform/media/VideoDuration.h"
 #include "platform/media/VideoStillReader.h"
-#include "tests/platform/media/TestVideos.h"
+#include "tests/support/TestVideos.h"
 
 #include <QFile>
 #include <QFileInfo>

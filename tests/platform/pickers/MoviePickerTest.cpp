@@ -4,7 +4,7 @@
 #include "platform/media/VideoDuration.h"
 #include "platform/media/VideoStillReader.h"
 #include "platform/pickers/PickerInfoKeys.h"
-#include "tests/platform/media/TestVideos.h"
+#include "tests/support/TestVideos.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "SmtpSink.h"
+#include "tests/support/SmtpSink.h"
 
 #include "platform/core/Keychain.h"
 #include "platform/core/MainThread.h"

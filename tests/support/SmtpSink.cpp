@@ -1,4 +1,4 @@
-#include "SmtpSink.h"
+#include "tests/support/SmtpSink.h"
 
 #include "tests/support/TempHome.h"
 
@@ -11,7 +11,7 @@ namespace {
 
 QString script()
 {
-    return testsupport::sourceDir() + "/tests/platform/sharing/smtp_sink.py";
+    return testsupport::sourceDir() + "/tests/support/smtp_sink.py";
 }
 
 }

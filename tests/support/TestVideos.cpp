@@ -1,4 +1,4 @@
-#include "tests/platform/media/TestVideos.h"
+#include "tests/support/TestVideos.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
