@@ -52,27 +52,24 @@ void ProgressOverlay::setDimBackground(bool dim)
 
 void ProgressOverlay::setMode(Mode mode)
 {
-    {
-        QMutexLocker lock(&mMutex);
-        mMode = mode;
-    }
-    applyState();
+    changeState([&] { mMode = mode; });
 }
 
 void ProgressOverlay::setLabelText(const QString& text)
 {
-    {
-        QMutexLocker lock(&mMutex);
-        mLabel = text;
-    }
-    applyState();
+    changeState([&] { mLabel = text; });
 }
 
 void ProgressOverlay::setProgress(float progress)
 {
+    changeState([&] { mProgress = progress; });
+}
+
+void ProgressOverlay::changeState(const std::function<void()>& change)
+{
     {
         QMutexLocker lock(&mMutex);
-        mProgress = progress;
+        change();
     }
     applyState();
 }
@@ -95,7 +92,6 @@ float ProgressOverlay::progress() const
     return mProgress;
 }
 
-// State lives behind the mutex; the screen is brought up to date on the main thread.
 void ProgressOverlay::applyState()
 {
     if (isMainThread()) {

@@ -54,6 +54,8 @@ protected:
 
 private:
     explicit ProgressOverlay(QWidget* view);
+    // State lives behind the mutex; the screen is brought up to date on the main thread.
+    void changeState(const std::function<void()>& change);
     void applyState();
     void taskReturned();
 
