@@ -1,9 +1,10 @@
 #include "tests/support/SmtpSink.h"
 #include "tests/support/TavikProcess.h"
 
-#include <QDir>
 #include "tests/support/SampleData.h"
+#include "tests/support/TestVideos.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -22,7 +23,7 @@ const QString kLink = "https://www.tavik-app.example/download";
 // the mail account on the test's SMTP server.
 class ShareE2E : public ::testing::Test {
 protected:
-    void prepareHome(bool withGif)
+    void prepareHome(bool withGif, const QString& extraSettings = {})
     {
         ASSERT_TRUE(QDir().mkpath(home() + "/Documents"));
         ASSERT_TRUE(QDir().mkpath(home() + "/config/tavik"));
@@ -37,21 +38,14 @@ protected:
         QFile settings(home() + "/config/tavik/settings.json");
         ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
         settings.write(QString(R"({"smtpURL": "smtp://127.0.0.1:%1", "smtpUser": "", "mailFrom": "maker@tavik-app.example",
-                                   "popularMailbox": "%2", "downloadLinkURL": "%3"})")
+                                   "popularMailbox": "%2", "downloadLinkURL": "%3" %4})")
                            .arg(sink.port())
-                           .arg(kMailbox, kLink)
+                           .arg(kMailbox, kLink, extraSettings)
                            .toUtf8());
     }
     QString home() const { return dir.filePath("home"); }
     QString file(const char* name) const { return dir.filePath(name); }
 
-    // True when the share tab opens the share panel in this build.
-    bool shareTabOpens()
-    {
-        const auto run = testsupport::runTavik(home(), QString("tap mShareButton\ndump %1\nquit\n").arg(file("probe.json")));
-        EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
-        return !findDumpedControl(readDump(file("probe.json")), "mShareView")["hidden"].toBool(true);
-    }
 
     QTemporaryDir dir;
     SmtpSink sink;
@@ -60,8 +54,6 @@ protected:
 TEST_F(ShareE2E, PopularPageAndGeneralMailGoOutBySmtpAndCancelSendsNothing)
 {
     prepareHome(true);
-    if (!shareTabOpens())
-        GTEST_SKIP() << "the share tab does not open the share panel in this build";
 
     const QString script = QString(
         "tap mShareButton\n"
@@ -128,8 +120,6 @@ TEST_F(ShareE2E, PopularPageAndGeneralMailGoOutBySmtpAndCancelSendsNothing)
 TEST_F(ShareE2E, WithoutAGifNoSheetOpens)
 {
     prepareHome(false);
-    if (!shareTabOpens())
-        GTEST_SKIP() << "the share tab does not open the share panel in this build";
 
     const auto run = testsupport::runTavik(home(),
         QString("tap mShareButton\ntap mEmailButton\ndump %1\ntap mSubmitPopularButton\nalert OK\ndump %2\nquit\n")
@@ -141,6 +131,48 @@ TEST_F(ShareE2E, WithoutAGifNoSheetOpens)
         EXPECT_TRUE(dump["alerts"].toArray().isEmpty()) << name;
     }
     EXPECT_TRUE(sink.messages().isEmpty());
+}
+
+
+TEST_F(ShareE2E, AGifMadeFromAVideoGoesOutByMailAndThePromptFollows)
+{
+    const QString library = dir.filePath("Pictures");
+    ASSERT_TRUE(QDir().mkpath(library + "/Clips"));
+    const QString clip = mediatest::makeVideo("clip.mp4", { "-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=3",
+                                                            "-pix_fmt", "yuv420p" });
+    ASSERT_FALSE(clip.isEmpty());
+    ASSERT_TRUE(QFile::copy(clip, library + "/Clips/clip.mp4"));
+    prepareHome(false, QString(R"(, "photoLibraryPath": "%1")").arg(library));
+    QFile::remove(home() + "/Documents/thumb_0.jpg");
+
+    const auto run = testsupport::runTavik(home(), QString(
+        "tap mSourceAlbumButton\n"
+        "sheet Movie Album\n"
+        "pick-video Clips/clip.mp4\n"
+        "tap mShareButton\n"
+        "tap mEmailButton\n"
+        "type mailTo friend@example.test\n"
+        "tap mailSend\n"
+        "dump %1\n"
+        "quit\n").arg(file("after.json")));
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+
+    QFile gif(home() + "/Documents/Tavik.gif");
+    ASSERT_TRUE(gif.open(QIODevice::ReadOnly));
+    const QByteArray gifBytes = gif.readAll();
+    EXPECT_TRUE(gifBytes.startsWith("GIF89a"));
+
+    const QList<QJsonObject> received = sink.messages();
+    ASSERT_EQ(received.size(), 1);
+    EXPECT_EQ(received[0]["to"].toArray(), QJsonArray { "friend@example.test" });
+    const QJsonArray attachments = received[0]["attachments"].toArray();
+    ASSERT_EQ(attachments.size(), 1);
+    EXPECT_EQ(QByteArray::fromBase64(attachments[0]["data"].toString().toLatin1()), gifBytes);
+
+    const QJsonObject after = readDump(file("after.json"));
+    EXPECT_EQ(after["screens"].toArray().size(), 1);
+    ASSERT_EQ(after["alerts"].toArray().size(), 1);
+    EXPECT_EQ(after["alerts"][0]["title"].toString(), "Thank You!");
 }
 
 }
