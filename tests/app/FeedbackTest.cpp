@@ -69,7 +69,8 @@ TEST_F(FeedbackTest, YesAtTheLastAskingLeavesOneHundredAndOpensTheReviewPage)
     const QString opener = scratch.filePath("opener.sh");
     QFile script(opener);
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write(QString("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\n").arg(opened).toUtf8());
+    // Written aside and renamed, so the test never reads a half-written file.
+    script.write(QString("#!/bin/sh\nprintf '%s' \"$1\" > '%1.part' && mv '%1.part' '%1'\n").arg(opened).toUtf8());
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("TAVIK_URL_OPENER", opener.toUtf8());
