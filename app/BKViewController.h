@@ -124,6 +124,8 @@ protected:
 
 private:
     void setMainScreenTexts();
+    // A new dimmed overlay over the main view, reporting to this controller, kept in HUD.
+    platform::ProgressOverlay* makeOverlay();
 
     // The working state, in declaration order.
     platform::ProgressOverlay* HUD { nullptr };

@@ -58,9 +58,7 @@ void BKViewController::viewDidAppear(bool animated)
     if (mJustPicked) {
         const QUrl videoURL = mVideoURL;
         mNeedToConvert = true;
-        HUD = platform::ProgressOverlay::createOver(view());
-        HUD->setDimBackground(true);
-        HUD->setDelegate(this);
+        makeOverlay();
         if (!videoURL.isEmpty())
             HUD->showWhileExecuting([this] { prepareThumbs(); }, true);
         else

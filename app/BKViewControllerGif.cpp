@@ -11,9 +11,7 @@ void BKViewController::shareClicked(QObject*)
     bindStep(2);
     if (!mNeedToConvert)
         return;
-    HUD = platform::ProgressOverlay::createOver(view());
-    HUD->setDimBackground(true);
-    HUD->setDelegate(this);
+    makeOverlay();
     mNeedToConvert = false;
     HUD->showWhileExecuting([this] { convertGifSupport(); }, true);
 }

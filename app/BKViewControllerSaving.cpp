@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <filesystem>
 #include <system_error>
 
@@ -18,9 +19,7 @@ constexpr int32_t kMaximumArchivedFrames = 40;
 
 void BKViewController::saveClicked(QObject*)
 {
-    HUD = platform::ProgressOverlay::createOver(view());
-    HUD->setDimBackground(true);
-    HUD->setDelegate(this);
+    makeOverlay();
     HUD->setMode(platform::ProgressOverlay::Mode::Indeterminate);
     HUD->setLabelText(QStringLiteral("Saving ..."));
     HUD->showWhileExecuting([this] { saveProject(); }, true);
@@ -58,6 +57,6 @@ void BKViewController::createDir(const QString& path)
     if (platform::files::exists(path))
         return;
     std::error_code error;
-    if (!std::filesystem::create_directory(std::filesystem::path(path.toStdString()), error) && error)
+    if (!std::filesystem::create_directory(std::filesystem::path(QFile::encodeName(path).toStdString()), error) && error)
         platform::logLine(QStringLiteral("Create directory error: %1").arg(QString::fromStdString(error.message())));
 }

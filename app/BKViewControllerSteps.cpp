@@ -82,6 +82,14 @@ float BKViewController::getInterval()
     return remaining / 15.0f;
 }
 
+platform::ProgressOverlay* BKViewController::makeOverlay()
+{
+    HUD = platform::ProgressOverlay::createOver(view());
+    HUD->setDimBackground(true);
+    HUD->setDelegate(this);
+    return HUD;
+}
+
 void BKViewController::overlayWasHidden(platform::ProgressOverlay*)
 {
     if (HUD) {

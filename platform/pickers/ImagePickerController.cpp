@@ -254,6 +254,8 @@ bool ImagePickerController::useMovie()
         QMetaObject::invokeMethod(QCoreApplication::instance(), [self, trimmed, source, destination, pending = std::move(pending)]() mutable {
             if (self)
                 self->finishWith(trimmed ? destination : source);
+            else if (trimmed)
+                QFile::remove(destination);  // nobody is left to hand the clip to
             pending.reset();
         }, Qt::QueuedConnection);
     });

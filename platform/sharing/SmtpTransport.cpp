@@ -4,23 +4,16 @@
 #include "platform/core/Log.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/PendingWork.h"
+#include "platform/net/CurlHandles.h"
 #include "platform/sharing/MailAccount.h"
 
 #include <QThreadPool>
 #include <cstring>
 #include <curl/curl.h>
 #include <memory>
-#include <mutex>
 
 namespace platform {
 namespace {
-
-struct CurlFree {
-    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
-};
-struct SlistFree {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
 
 struct Upload {
     QByteArray data;
@@ -34,14 +27,6 @@ size_t readUpload(char* buffer, size_t size, size_t count, void* user)
     std::memcpy(buffer, upload->data.constData() + upload->offset, n);
     upload->offset += qsizetype(n);
     return n;
-}
-
-bool curlReady()
-{
-    static std::once_flag once;
-    static CURLcode initialised = CURLE_FAILED_INIT;
-    std::call_once(once, [] { initialised = curl_global_init(CURL_GLOBAL_DEFAULT); });
-    return initialised == CURLE_OK;
 }
 
 MailSendResult failure(const QString& reason)
@@ -74,11 +59,11 @@ MailSendResult SmtpTransport::sendBlocking(MailMessage message)
         password = stored->toUtf8();
     }
 
-    const std::unique_ptr<CURL, CurlFree> curl(curlReady() ? curl_easy_init() : nullptr);
+    const curl::Easy curl(curl::ensureGlobalInit() ? curl_easy_init() : nullptr);
     if (!curl)
         return failure(QStringLiteral("The mail transport cannot start."));
 
-    std::unique_ptr<curl_slist, SlistFree> recipients;
+    curl::HeaderList recipients;
     for (const QString& address : std::as_const(message.to)) {
         curl_slist* grown = curl_slist_append(recipients.get(), ("<" + address.toLatin1() + ">").constData());
         if (!grown)

@@ -2,6 +2,7 @@
 
 #include "platform/core/AppHome.h"
 #include "platform/core/Log.h"
+#include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/ScriptRunner.h"
 
 #include <QApplication>
@@ -103,6 +104,10 @@ int applicationMain(int argc, char** argv, std::function<std::unique_ptr<Applica
         script->start();
     }
     const int status = qtApplication.exec();
+    // A task still running on an overlay's worker may need the main thread to finish; let it,
+    // before the screens it works for are torn down.
+    while (ProgressOverlay::shownCount() > 0)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     script.reset();
     application.mDelegate.reset();
     return status;

@@ -1,5 +1,6 @@
 #include "platform/ui/ProgressOverlay.h"
 
+#include "platform/core/Log.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/PendingWork.h"
 
@@ -33,8 +34,14 @@ ProgressOverlay::ProgressOverlay(QWidget* view)
 
 ProgressOverlay::~ProgressOverlay()
 {
+    // Only when the view goes away under a running task: wait for it, and settle the counts that
+    // taskReturned() will now never see.
     if (mWorker.joinable())
         mWorker.join();
+    if (mRunning) {
+        --shownOverlays;
+        PendingWork::end();
+    }
 }
 
 bool ProgressOverlay::eventFilter(QObject* watched, QEvent* event)
@@ -107,6 +114,10 @@ void ProgressOverlay::applyState()
 void ProgressOverlay::showWhileExecuting(std::function<void()> task, bool animated)
 {
     Q_UNUSED(animated);
+    if (mRunning) {
+        logLine(QStringLiteral("Progress overlay: a task is already running; the new one is not started"));
+        return;
+    }
     PendingWork::begin();
     ++shownOverlays;
     mRunning = true;
@@ -115,7 +126,10 @@ void ProgressOverlay::showWhileExecuting(std::function<void()> task, bool animat
     mSpinTimer.start(80);
     mWorker = std::thread([this, task = std::move(task)] {
         task();
-        runOnMain([this] { taskReturned(); });
+        runOnMain([self = QPointer<ProgressOverlay>(this)] {
+            if (self)
+                self->taskReturned();
+        });
     });
 }
 

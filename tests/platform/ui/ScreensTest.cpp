@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
+#include <atomic>
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +100,26 @@ TEST(Screens, OverlayRunsItsTaskOnAWorkerAndReportsOnTheMainThread)
     EXPECT_EQ(watcher.calls, 1);
     EXPECT_TRUE(watcher.hiddenOnMainThread);
     EXPECT_FALSE(watcher.wasVisible);
+}
+
+TEST(Screens, OverlayRunsOneTaskAtATime)
+{
+    QWidget view;
+    OverlayWatcher watcher;
+    auto* overlay = platform::ProgressOverlay::createOver(&view);
+    overlay->setDelegate(&watcher);
+    std::atomic<int> runs { 0 };
+    std::atomic<bool> release { false };
+    overlay->showWhileExecuting([&] {
+        ++runs;
+        while (!release)
+            QThread::msleep(5);
+    }, false);
+    overlay->showWhileExecuting([&] { ++runs; }, false);  // refused while the first one runs
+    release = true;
+    waitUntilIdle();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(watcher.calls, 1);
 }
 
 class AlertWatcher : public platform::AlertViewDelegate {
