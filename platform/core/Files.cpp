@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QSaveFile>
 
 namespace platform::files {
@@ -30,6 +31,24 @@ std::optional<QByteArray> readAll(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     return file.readAll();
+}
+
+std::optional<QJsonObject> readJsonObject(const QString& path, QString* problem)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (problem && file.exists())
+            *problem = file.errorString();
+        return std::nullopt;
+    }
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        if (problem)
+            *problem = error.error != QJsonParseError::NoError ? error.errorString() : QStringLiteral("not a JSON object");
+        return std::nullopt;
+    }
+    return document.object();
 }
 
 bool writeAtomically(const QString& path, const QByteArray& data)

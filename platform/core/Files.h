@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 #include <optional>
 
@@ -13,6 +14,9 @@ bool remove(const QString& path);
 std::optional<qint64> size(const QString& path);
 // The whole file, or nothing when it cannot be read.
 std::optional<QByteArray> readAll(const QString& path);
+// The JSON object a file holds. Nothing when the file cannot be read, or when it holds no JSON
+// object; then `problem` (when given) says why, and stays empty for a file that is not there.
+std::optional<QJsonObject> readJsonObject(const QString& path, QString* problem = nullptr);
 // Writes to a temporary file in the same folder, flushes and renames: the old file stays whole
 // when anything fails.
 bool writeAtomically(const QString& path, const QByteArray& data);

@@ -1,10 +1,9 @@
 #include "platform/core/Settings.h"
 
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 
 #include <QDir>
-#include <QFile>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
 
@@ -16,21 +15,16 @@ std::optional<QJsonObject> merged;
 
 void mergeFile(QJsonObject& into, const QString& path, bool mustExist)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (mustExist)
+    QString problem;
+    const std::optional<QJsonObject> layer = files::readJsonObject(path, &problem);
+    if (!layer) {
+        if (!problem.isEmpty())
+            logLine(QStringLiteral("Settings file %1 is not a JSON object (%2); it is ignored.").arg(path, problem));
+        else if (mustExist)
             logLine(QStringLiteral("Settings file %1 cannot be read; it is ignored.").arg(path));
         return;
     }
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        logLine(QStringLiteral("Settings file %1 is not a JSON object (%2); it is ignored.")
-                    .arg(path, error.error != QJsonParseError::NoError ? error.errorString() : QStringLiteral("not an object")));
-        return;
-    }
-    const QJsonObject layer = document.object();
-    for (auto it = layer.begin(); it != layer.end(); ++it)
+    for (auto it = layer->begin(); it != layer->end(); ++it)
         into.insert(it.key(), it.value());
 }
 

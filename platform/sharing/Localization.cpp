@@ -4,7 +4,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/PreferredLanguages.h"
 
-#include <QJsonDocument>
 
 namespace platform {
 namespace {
@@ -14,13 +13,11 @@ const QString kTablePath = QStringLiteral(":/bundle/Localizable.json");
 const QJsonObject& bundledTable()
 {
     static const QJsonObject table = [] {
-        const std::optional<QByteArray> bytes = files::readAll(kTablePath);
-        if (!bytes)
-            return QJsonObject();
-        const QJsonDocument document = QJsonDocument::fromJson(*bytes);
-        if (!document.isObject())
-            logLine(QStringLiteral("%1 is not a JSON object; texts stay in English").arg(kTablePath));
-        return document.object();
+        QString problem;
+        const std::optional<QJsonObject> read = files::readJsonObject(kTablePath, &problem);
+        if (!problem.isEmpty())
+            logLine(QStringLiteral("%1 cannot be used (%2); texts stay in English").arg(kTablePath, problem));
+        return read.value_or(QJsonObject());
     }();
     return table;
 }

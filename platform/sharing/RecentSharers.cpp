@@ -13,15 +13,11 @@ namespace {
 
 QJsonObject readAllTypes()
 {
-    const std::optional<QByteArray> bytes = files::readAll(RecentSharers::filePath());
-    if (!bytes)
-        return {};
-    const QJsonDocument document = QJsonDocument::fromJson(*bytes);
-    if (!document.isObject()) {
-        logLine(QStringLiteral("%1 is not a JSON object; starting a new list").arg(RecentSharers::filePath()));
-        return {};
-    }
-    return document.object();
+    QString problem;
+    const std::optional<QJsonObject> all = files::readJsonObject(RecentSharers::filePath(), &problem);
+    if (!problem.isEmpty())
+        logLine(QStringLiteral("%1 cannot be used (%2); starting a new list").arg(RecentSharers::filePath(), problem));
+    return all.value_or(QJsonObject());
 }
 
 }
