@@ -126,6 +126,8 @@ private:
     void setMainScreenTexts();
     // A new dimmed overlay over the main view, reporting to this controller, kept in HUD.
     platform::ProgressOverlay* makeOverlay();
+    // Mode and label of the running overlay; without one (start-up, the slider) nothing happens.
+    void showOverlayStage(platform::ProgressOverlay::Mode mode, const QString& label);
 
     // The working state, in declaration order.
     platform::ProgressOverlay* HUD { nullptr };

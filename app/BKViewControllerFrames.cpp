@@ -78,10 +78,7 @@ void BKViewController::prepareThumbs()
 
 int32_t BKViewController::saveThumbs(const QUrl& videoURL)
 {
-    if (HUD) {
-        HUD->setMode(platform::ProgressOverlay::Mode::Determinate);
-        HUD->setLabelText(QStringLiteral("Extracting Images"));
-    }
+    showOverlayStage(platform::ProgressOverlay::Mode::Determinate, QStringLiteral("Extracting Images"));
     const QString path = localVideoPath(videoURL);
     platform::VideoStillReader stills(path);
     const double duration = path.isEmpty() ? 0.0 : platform::videoDuration(path);
@@ -107,10 +104,7 @@ int32_t BKViewController::saveThumbs(const QUrl& videoURL)
 
 void BKViewController::prepareThumbsFromPhotoAlbum()
 {
-    if (HUD) {
-        HUD->setMode(platform::ProgressOverlay::Mode::Determinate);
-        HUD->setLabelText(QStringLiteral("Extracting Images"));
-    }
+    showOverlayStage(platform::ProgressOverlay::Mode::Determinate, QStringLiteral("Extracting Images"));
     const int32_t total = int32_t(std::min<qsizetype>(mMultipleImages.size(), kMostFrames));
     int32_t i = 0;
     for (const QVariantMap& record : mMultipleImages) {
@@ -156,10 +150,7 @@ void BKViewController::cleanUpGarbage(int32_t firstIndex)
 
 void BKViewController::loadThumbs()
 {
-    if (HUD) {
-        HUD->setMode(platform::ProgressOverlay::Mode::Determinate);
-        HUD->setLabelText(QStringLiteral("Loading Previews"));
-    }
+    showOverlayStage(platform::ProgressOverlay::Mode::Determinate, QStringLiteral("Loading Previews"));
     QList<QImage> images;
     for (int32_t i = 0; i < mThumNum; ++i) {
         if (HUD)

@@ -27,10 +27,7 @@ void BKViewController::convertGifSupport()
 // intervalMillisec is in hundredths of a second, the GIF's own unit.
 void BKViewController::convertGif(const QString& path, int32_t thumbNum, int32_t intervalMillisec)
 {
-    if (HUD) {
-        HUD->setMode(platform::ProgressOverlay::Mode::Determinate);
-        HUD->setLabelText(QStringLiteral("Converting Images"));
-    }
+    showOverlayStage(platform::ProgressOverlay::Mode::Determinate, QStringLiteral("Converting Images"));
     magick::ensureStarted();
     const magick::BlockReuse reuse;
     magick::WandPtr animation(NewMagickWand());
@@ -58,10 +55,7 @@ void BKViewController::convertGif(const QString& path, int32_t thumbNum, int32_t
             platform::logLine(QStringLiteral("Frame %1 could not be added to the GIF").arg(framePath));
     }
 
-    if (HUD) {
-        HUD->setMode(platform::ProgressOverlay::Mode::Indeterminate);
-        HUD->setLabelText(QStringLiteral("Baking Tavik..."));
-    }
+    showOverlayStage(platform::ProgressOverlay::Mode::Indeterminate, QStringLiteral("Baking Tavik..."));
     size_t length = 0;
     magick::BlobPtr blob(MagickGetImagesBlob(animation.get(), &length));
     if (!blob || length == 0) {

@@ -20,8 +20,7 @@ constexpr int32_t kMaximumArchivedFrames = 40;
 void BKViewController::saveClicked(QObject*)
 {
     makeOverlay();
-    HUD->setMode(platform::ProgressOverlay::Mode::Indeterminate);
-    HUD->setLabelText(QStringLiteral("Saving ..."));
+    showOverlayStage(platform::ProgressOverlay::Mode::Indeterminate, QStringLiteral("Saving ..."));
     HUD->showWhileExecuting([this] { saveProject(); }, true);
 }
 

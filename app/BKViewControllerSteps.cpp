@@ -90,6 +90,14 @@ platform::ProgressOverlay* BKViewController::makeOverlay()
     return HUD;
 }
 
+void BKViewController::showOverlayStage(platform::ProgressOverlay::Mode mode, const QString& label)
+{
+    if (!HUD)
+        return;
+    HUD->setMode(mode);
+    HUD->setLabelText(label);
+}
+
 void BKViewController::overlayWasHidden(platform::ProgressOverlay*)
 {
     if (HUD) {
