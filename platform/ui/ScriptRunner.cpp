@@ -137,6 +137,27 @@ QString dump(const QStringList& args)
     return {};
 }
 
+// The steps every run knows; `words` is how many arguments the line is split into, the last one
+// taking the rest of the line. `wait` does nothing itself: every step waits for idle.
+struct BuiltInStep {
+    const char* verb;
+    int words;
+    QString (*run)(const QStringList& arguments);
+};
+
+const BuiltInStep* builtInStep(const QString& verb)
+{
+    static const BuiltInStep steps[] = {
+        { "tap", 1, tap }, { "slide", 2, slide }, { "type", 2, type }, { "switch", 2, setSwitch },
+        { "alert", 1, answerAlert }, { "shot", 1, shot }, { "dump", 1, dump }, { "wait", 0, nullptr },
+    };
+    for (const BuiltInStep& step : steps) {
+        if (verb == QLatin1String(step.verb))
+            return &step;
+    }
+    return nullptr;
+}
+
 }
 
 void ScriptRunner::registerStep(const QString& verb, Step step)
@@ -200,29 +221,16 @@ void ScriptRunner::runNextStep()
         const QString rest = space < 0 ? QString() : line.mid(space + 1);
         logLine(QStringLiteral("script: %1").arg(line));
 
-        QString error;
-        if (verb == QLatin1String("tap"))
-            error = tap(splitArguments(rest, 1));
-        else if (verb == QLatin1String("slide"))
-            error = slide(splitArguments(rest, 2));
-        else if (verb == QLatin1String("type"))
-            error = type(splitArguments(rest, 2));
-        else if (verb == QLatin1String("switch"))
-            error = setSwitch(splitArguments(rest, 2));
-        else if (verb == QLatin1String("alert"))
-            error = answerAlert(splitArguments(rest, 1));
-        else if (verb == QLatin1String("shot"))
-            error = shot(splitArguments(rest, 1));
-        else if (verb == QLatin1String("dump"))
-            error = dump(splitArguments(rest, 1));
-        else if (verb == QLatin1String("wait"))
-            ;
-        else if (verb == QLatin1String("quit")) {
+        if (verb == QLatin1String("quit")) {
             mTimer.stop();
             QCoreApplication::exit(0);
             return;
-        } else if (const auto step = extraSteps().constFind(verb); step != extraSteps().constEnd())
-            error = (*step)(splitArguments(rest, 64));
+        }
+        QString error;
+        if (const BuiltInStep* step = builtInStep(verb))
+            error = step->run ? step->run(splitArguments(rest, step->words)) : QString();
+        else if (const auto extra = extraSteps().constFind(verb); extra != extraSteps().constEnd())
+            error = (*extra)(splitArguments(rest, 64));
         else
             error = QStringLiteral("unknown step %1").arg(verb);
 
