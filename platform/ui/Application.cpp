@@ -1,13 +1,13 @@
 #include "platform/ui/Application.h"
 
 #include "platform/core/AppHome.h"
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/ScriptRunner.h"
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QFile>
 #include <QProcess>
 #include <cstdio>
 #include <cstring>
@@ -27,8 +27,7 @@ bool hasDisplay()
 
 QString applicationStyleSheet()
 {
-    QFile file(QStringLiteral(":/bundle/style.qss"));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    return QString::fromUtf8(files::readAll(QStringLiteral(":/bundle/style.qss")).value_or(QByteArray()));
 }
 
 }
