@@ -6,12 +6,19 @@
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Application.h"
 
+#include <cstdio>
 #include <cstring>
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && std::strcmp(argv[1], "--set-smtp-password") == 0)
+    if (argc >= 2 && std::strcmp(argv[1], "--set-smtp-password") == 0) {
+        if (argc > 2) {
+            std::fprintf(stderr, "tavik: --set-smtp-password takes nothing after it (it reads the password from "
+                                 "standard input), but got %s\n", argv[2]);
+            return 2;
+        }
         return platform::storeSmtpPasswordFromInput();
+    }
     platform::registerActionSheetScriptSteps();
     platform::registerPickerScriptSteps();
     platform::registerSharingAutomation();

@@ -51,7 +51,11 @@ int applicationMain(int argc, char** argv, std::function<std::unique_ptr<Applica
 {
     QString scriptPath;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--script") == 0 && i + 1 < argc) {
+        if (std::strcmp(argv[i], "--script") == 0) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "tavik: --script needs a FILE to read the steps from ('-' for standard input)\n%s", kUsage);
+                return 2;
+            }
             scriptPath = QString::fromLocal8Bit(argv[++i]);
         } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(kUsage, stdout);
@@ -78,8 +82,20 @@ int applicationMain(int argc, char** argv, std::function<std::unique_ptr<Applica
     QApplication::setApplicationName(QStringLiteral("Tavik"));
     qtApplication.setStyleSheet(applicationStyleSheet());
 
+    // A script that cannot be read ends the run before anything is launched.
+    std::unique_ptr<ScriptRunner> script;
+    if (!scriptPath.isEmpty()) {
+        script = std::make_unique<ScriptRunner>();
+        if (!script->load(scriptPath))
+            return 1;
+    }
+
     Application& application = *Application::shared();
     application.mDelegate = makeDelegate();
+    // The delegate's screens need the Qt application: whichever way this function is left, they
+    // go first.
+    const std::unique_ptr<Application, void (*)(Application*)> delegateGuard(&application,
+        [](Application* running) { running->mDelegate.reset(); });
     ApplicationDelegate& delegate = *application.mDelegate;
 
     QObject::connect(&qtApplication, &QGuiApplication::applicationStateChanged, [&](Qt::ApplicationState state) {
@@ -95,20 +111,14 @@ int applicationMain(int argc, char** argv, std::function<std::unique_ptr<Applica
 
     delegate.applicationDidFinishLaunchingWithOptions(application, {});
 
-    std::unique_ptr<ScriptRunner> script;
-    if (!scriptPath.isEmpty()) {
-        script = std::make_unique<ScriptRunner>();
-        if (!script->load(scriptPath))
-            return 1;
+    if (script)
         script->start();
-    }
     const int status = qtApplication.exec();
     // A task still running on an overlay's worker may need the main thread to finish; let it,
     // before the screens it works for are torn down.
     while (ProgressOverlay::shownCount() > 0)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     script.reset();
-    application.mDelegate.reset();
     return status;
 }
 
