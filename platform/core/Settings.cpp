@@ -13,6 +13,22 @@ namespace {
 QMutex mutex;
 std::optional<QJsonObject> merged;
 
+QString typeName(const QJsonValue& value)
+{
+    switch (value.type()) {
+    case QJsonValue::Null: return QStringLiteral("null");
+    case QJsonValue::Bool: return QStringLiteral("a boolean");
+    case QJsonValue::Double: return QStringLiteral("a number");
+    case QJsonValue::String: return QStringLiteral("a string");
+    case QJsonValue::Array: return QStringLiteral("an array");
+    case QJsonValue::Object: return QStringLiteral("an object");
+    case QJsonValue::Undefined: break;
+    }
+    return QStringLiteral("undefined");
+}
+
+// Merges a layer over `into`. A key keeps the type of the value it overrides (in the end the
+// bundled default's): a value of another type is ignored with a log line, not read as something else.
 void mergeFile(QJsonObject& into, const QString& path, bool mustExist)
 {
     QString problem;
@@ -24,8 +40,15 @@ void mergeFile(QJsonObject& into, const QString& path, bool mustExist)
             logLine(QStringLiteral("Settings file %1 cannot be read; it is ignored.").arg(path));
         return;
     }
-    for (auto it = layer->begin(); it != layer->end(); ++it)
+    for (auto it = layer->begin(); it != layer->end(); ++it) {
+        const auto known = into.constFind(it.key());
+        if (known != into.constEnd() && known->type() != it.value().type()) {
+            logLine(QStringLiteral("Setting %1 in %2 is %3, not %4; it is ignored.")
+                        .arg(it.key(), path, typeName(it.value()), typeName(*known)));
+            continue;
+        }
         into.insert(it.key(), it.value());
+    }
 }
 
 const QJsonObject& load()
@@ -56,10 +79,10 @@ QJsonValue Settings::value(const QString& key)
 QString Settings::string(const QString& key)
 {
     const QJsonValue v = value(key);
-    if (v.isDouble())
-        return QString::number(v.toDouble());
-    if (v.isBool())
-        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    if (!v.isString() && !v.isUndefined()) {
+        logLine(QStringLiteral("Setting %1 is %2, not a string; it is ignored.").arg(key, typeName(v)));
+        return {};
+    }
     return v.toString();
 }
 
