@@ -3,6 +3,7 @@
 #include "platform/core/AppHome.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
+#include "platform/core/PlistLimits.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,20 +53,24 @@ std::optional<PlistPtr> load(const QString& path)
         logLine(QStringLiteral("Preferences file %1 cannot be read; it is left as it is.").arg(path));
         return std::nullopt;
     }
+    // The limits come first: libplist must never see a file that it cannot parse or free safely.
+    std::optional<QString> problem = plistLimitProblem(*data);
     plist_t parsed = nullptr;
-    if (data->size() > 0 && quint64(data->size()) <= std::numeric_limits<uint32_t>::max())
+    if (!problem && data->size() > 0 && quint64(data->size()) <= std::numeric_limits<uint32_t>::max())
         plist_from_memory(data->constData(), uint32_t(data->size()), &parsed);
     PlistPtr root(parsed);
     if (root && plist_get_node_type(root.get()) == PLIST_DICT)
         return root;
+    if (!problem)
+        problem = QStringLiteral("not a property list holding a dictionary");
 
     QString asidePath;
     if (!setAside(path, &asidePath)) {
         logLine(QStringLiteral("Preferences file %1 is damaged and cannot be moved aside; it is left as it is.").arg(path));
         return std::nullopt;
     }
-    logLine(QStringLiteral("Preferences file %1 is damaged; it was moved to %2 and the preferences start empty.")
-                .arg(path, asidePath));
+    logLine(QStringLiteral("Preferences file %1 is damaged (%2); it was moved to %3 and the preferences start empty.")
+                .arg(path, *problem, asidePath));
     return PlistPtr(plist_new_dict());
 }
 

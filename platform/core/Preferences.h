@@ -12,7 +12,8 @@ namespace platform {
 // A per-application typed key-value store kept in a property-list file. Writes wait in memory
 // until synchronize() merges them into the file's current content and replaces the file
 // atomically; reads always see the file as it is now (another writer may change it at any time),
-// with this handle's unsynchronised writes on top. A file that cannot be parsed is renamed to
+// with this handle's unsynchronised writes on top. A file that cannot be parsed, or that lies
+// beyond the limits of PlistLimits.h (nested too deep, too many objects), is renamed to
 // "<name>.damaged" (never overwritten) with one log line, and the store starts empty.
 // Thread-safe.
 class Preferences {

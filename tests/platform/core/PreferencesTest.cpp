@@ -92,6 +92,95 @@ TEST(Preferences, DamagedFileIsKeptAsideAndTreatedAsEmpty)
     EXPECT_EQ(Preferences(path).value("k")->toInt32().value, 3);
 }
 
+// A binary property list: a dictionary {"deep": chain} whose chain is `levels` arrays, each
+// holding `refs` references to the next (the last empty). Two references a level make a small
+// file that expands to 2^levels objects.
+QByteArray nestedBinaryPlist(int levels, int refs)
+{
+    QByteArray objects;
+    QList<quint32> offsets;
+    auto ref = [](QByteArray& into, quint32 value) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            into.append(char((value >> shift) & 0xFF));
+    };
+    const QByteArray header = "bplist00";
+    offsets << quint32(header.size());
+    objects.append(char(0xD1));
+    ref(objects, 1);
+    ref(objects, 2);
+    offsets << quint32(header.size() + objects.size());
+    objects.append(char(0x54)).append("deep");
+    for (int level = 0; level < levels; ++level) {
+        offsets << quint32(header.size() + objects.size());
+        const int count = level + 1 < levels ? refs : 0;
+        objects.append(char(0xA0 | count));
+        for (int i = 0; i < count; ++i)
+            ref(objects, quint32(3 + level));
+    }
+    QByteArray data = header + objects;
+    const quint64 table = quint64(data.size());
+    for (quint32 offset : offsets)
+        ref(data, offset);
+    QByteArray trailer(6, '\0');
+    trailer.append(char(4)).append(char(4));
+    auto big = [&trailer](quint64 value) {
+        for (int shift = 56; shift >= 0; shift -= 8)
+            trailer.append(char((value >> shift) & 0xFF));
+    };
+    big(quint64(offsets.size()));
+    big(0);
+    big(table);
+    return data + trailer;
+}
+
+QByteArray nestedXmlPlist(int levels)
+{
+    return "<plist><dict><key>k</key><integer>1</integer><key>deep</key>" + QByteArray("<array>").repeated(levels)
+        + QByteArray("</array>").repeated(levels) + "</dict></plist>";
+}
+
+TEST(Preferences, FilesBeyondTheLimitsAreSetAsideWithoutBeingParsed)
+{
+    testsupport::TempHome home;
+    const QString path = Preferences::applicationFilePath();
+    const QString log = home.root() + "/Library/Logs/tavik.log";
+    Preferences& preferences = Preferences::application();
+    struct Case {
+        const char* name;
+        QByteArray file;
+        const char* why;
+    };
+    const Case cases[] = {
+        { "deep XML", nestedXmlPlist(200000), "nested deeper than 100 levels" },
+        { "deep binary", nestedBinaryPlist(200000, 1), "nested deeper than 100 levels" },
+        { "binary that expands to 2^60 objects", nestedBinaryPlist(60, 2), "more than 200000 objects" },
+        { "binary whose reference points past its table", nestedBinaryPlist(3, 1).replace(QByteArray("\0\0\0\x04\xA0", 5), QByteArray("\0\0\0\x09\xA0", 5)), "broken reference" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path + ".damaged");
+        testsupport::writeFile(path, c.file);
+        EXPECT_FALSE(preferences.value("k").has_value());
+        EXPECT_FALSE(QFileInfo::exists(path));
+        EXPECT_EQ(readFile(path + ".damaged"), c.file);
+        EXPECT_TRUE(readFile(log).contains(c.why));
+        // The store goes on with an empty file.
+        preferences.setValue("COUNT", PreferenceValue(qint32(1)));
+        ASSERT_TRUE(preferences.synchronize());
+        EXPECT_EQ(preferences.value("COUNT")->toInt32().value, 1);
+        QFile::remove(path);
+    }
+
+    // Nesting within the limits is kept and read.
+    for (const QByteArray& file : { nestedXmlPlist(90), nestedBinaryPlist(90, 1) }) {
+        testsupport::writeFile(path, file);
+        EXPECT_FALSE(preferences.value("deep").has_value());
+        EXPECT_TRUE(QFileInfo::exists(path));
+    }
+    testsupport::writeFile(path, nestedXmlPlist(90));
+    EXPECT_EQ(preferences.value("k")->toInt32().value, 1);
+}
+
 TEST(Preferences, ReadsFilesOfOtherWritersAndReportsExactConversions)
 {
     testsupport::TempHome home;
