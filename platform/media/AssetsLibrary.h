@@ -8,7 +8,8 @@
 namespace platform {
 
 // Writes photos and movies into the Saved Photos album (see PhotoLibrary.h), each as a new file
-// that never replaces another: IMG_0001.GIF, IMG_0002.MP4 and so on. The write runs on a worker
+// that never replaces another: IMG_0001.GIF, IMG_0002.MP4 and so on; a file is whole or absent
+// (see AlbumFileWriter.h). The write runs on a worker
 // thread; the completion then runs on the main thread, and the work counts as pending until it has.
 class AssetsLibrary {
 public:

@@ -1,5 +1,6 @@
 #include "platform/core/PendingWork.h"
 #include "platform/media/PhotoLibrary.h"
+#include "platform/media/AlbumFileWriter.h"
 #include "platform/media/AssetsLibrary.h"
 #include "tests/support/TempHome.h"
 
@@ -7,9 +8,13 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileDevice>
 #include <QFileInfo>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -135,6 +140,40 @@ TEST_F(AssetsLibraryTest, FailuresReachTheCompletionAsErrors)
         EXPECT_TRUE(w->url.isEmpty());
     }
     EXPECT_TRUE(pendingWorkDrains());
+}
+
+// A writer killed in the middle of the album file (here by the file size limit's signal, as a
+// full disk or a crash would stop it) leaves no album file behind.
+TEST_F(AssetsLibraryTest, AWriterKilledMidWriteLeavesNoTornAlbumFile)
+{
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rlimit limit { 64 * 1024, 64 * 1024 };
+        setrlimit(RLIMIT_FSIZE, &limit);
+        platform::writeNewAlbumFile("GIF", [](QIODevice& file) {
+            const QByteArray chunk(16 * 1024, 'g');
+            for (int i = 0; i < 64; ++i) {
+                if (file.write(chunk) != chunk.size() || !static_cast<QFileDevice&>(file).flush())
+                    return false;
+            }
+            return true;
+        });
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+    EXPECT_TRUE(QDir(library + "/Saved Photos").entryList({ "IMG_*" }, QDir::Files).isEmpty());
+
+    // The next write takes the first number, whole.
+    const QByteArray gif = "GIF89a" + QByteArray(100 * 1024, 'x');
+    const platform::AlbumFileOutcome outcome
+        = platform::writeNewAlbumFile("GIF", [&gif](QIODevice& file) { return file.write(gif) == gif.size(); });
+    EXPECT_EQ(outcome.url.fileName(), "IMG_0001.GIF");
+    EXPECT_EQ(contents(outcome.url), gif);
+    EXPECT_EQ(QDir(library + "/Saved Photos").entryList({ "IMG_*" }, QDir::Files), QStringList({ "IMG_0001.GIF" }));
 }
 
 TEST(PhotoLibrary, DefaultsToTheUsersPicturesFolder)
