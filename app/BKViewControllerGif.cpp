@@ -2,6 +2,8 @@
 #include "BKViewController.h"
 
 #include "FrameStore.h"
+#include "LanguageChoice.h"
+#include "OkAlert.h"
 #include "MagickHandles.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
@@ -65,6 +67,14 @@ void BKViewController::convertGif(const QString& path, int32_t thumbNum, int32_t
     const QByteArray data(reinterpret_cast<const char*>(blob.get()), qsizetype(length));
     blob.reset();
     animation.reset();
-    if (!platform::files::writeAtomically(path, data))
-        platform::logLine(QStringLiteral("Could not write %1: the earlier file stays").arg(path));
+    QString error;
+    if (!platform::files::writeAtomically(path, data, &error)) {
+        platform::logLine(QStringLiteral("Could not write %1: the earlier file stays (%2)").arg(path, error));
+        const QString kept = platform::files::exists(path)
+            ? localized(QStringLiteral("%1 still holds the earlier GIF."), QStringLiteral("%1 には前のGIFが残っています。")).arg(path)
+            : QString();
+        showOkAlert(localized(QStringLiteral("GIF Not Written"), QStringLiteral("GIFを書き込めませんでした")),
+            localized(QStringLiteral("The new GIF could not be written: %1"), QStringLiteral("新しいGIFを書き込めませんでした: %1")).arg(error)
+                + (kept.isEmpty() ? QString() : QStringLiteral("\n") + kept));
+    }
 }

@@ -51,21 +51,32 @@ std::optional<QJsonObject> readJsonObject(const QString& path, QString* problem)
     return document.object();
 }
 
-bool writeAtomically(const QString& path, const QByteArray& data)
+bool writeAtomically(const QString& path, const QByteArray& data, QString* error)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    auto fail = [&file, error] {
+        if (error)
+            *error = file.errorString();
         return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return fail();
     if (file.write(data) != data.size()) {
+        fail();
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return file.commit() || fail();
 }
 
-bool copy(const QString& from, const QString& to)
+bool copy(const QString& from, const QString& to, QString* error)
 {
-    return QFile::copy(from, to);
+    QFile source(from);
+    if (source.copy(to))
+        return true;
+    if (error)
+        *error = source.errorString();
+    return false;
 }
 
 }

@@ -18,9 +18,10 @@ std::optional<QByteArray> readAll(const QString& path);
 // object; then `problem` (when given) says why, and stays empty for a file that is not there.
 std::optional<QJsonObject> readJsonObject(const QString& path, QString* problem = nullptr);
 // Writes to a temporary file in the same folder, flushes and renames: the old file stays whole
-// when anything fails.
-bool writeAtomically(const QString& path, const QByteArray& data);
-// Copies a file; refuses to overwrite an existing destination, which then stays unchanged.
-bool copy(const QString& from, const QString& to);
+// when anything fails, and `error` (when given) says why.
+bool writeAtomically(const QString& path, const QByteArray& data, QString* error = nullptr);
+// Copies a file; refuses to overwrite an existing destination, which then stays unchanged. On
+// failure `error` (when given) says why.
+bool copy(const QString& from, const QString& to, QString* error = nullptr);
 
 }

@@ -6,6 +6,7 @@
 #include "MagickHandles.h"
 #include "platform/core/AppHome.h"
 #include "platform/core/Files.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Slider.h"
 
 #include <QDir>
@@ -181,6 +182,13 @@ TEST_F(GifAssemblyTest, GifThatCannotBeWrittenLeavesTheOldOneWhole)
     EXPECT_EQ(gifBytes(), QByteArray("GIF89a earlier"));
     EXPECT_EQ(QDir(home.documents()).entryList({ "Tavik*" }, QDir::Files), QStringList { "Tavik.gif" });
     EXPECT_TRUE(logText().contains("Could not write"));
+    // The user is told, not only the log.
+    const QList<platform::AlertView*> alerts = platform::AlertView::visibleAlerts();
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts[0]->title(), "GIF Not Written");
+    EXPECT_TRUE(alerts[0]->message().startsWith("The new GIF could not be written: ")) << alerts[0]->message().toStdString();
+    EXPECT_TRUE(alerts[0]->message().endsWith(c.fileName() + " still holds the earlier GIF."));
+    alerts[0]->clickButtonAtIndex(0);
 }
 
 // What the overlay shows when each stage has run: extraction, preview, conversion.
@@ -206,6 +214,7 @@ TEST_F(GifAssemblyTest, OverlayTellsEachStage)
     EXPECT_EQ(overlay->labelText(), "Baking Tavik...");
     EXPECT_EQ(overlay->mode(), platform::ProgressOverlay::Mode::Indeterminate);
     EXPECT_EQ(gif().images, 5);
+    EXPECT_TRUE(platform::AlertView::visibleAlerts().isEmpty());
     BKViewControllerTestAccess::setHud(c, nullptr);
     overlay->removeFromSuperview();
 }
