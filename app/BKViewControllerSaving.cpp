@@ -2,6 +2,8 @@
 #include "BKViewController.h"
 
 #include "FrameStore.h"
+#include "LanguageChoice.h"
+#include "OkAlert.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/media/DateFormatter.h"
@@ -10,11 +12,37 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <filesystem>
 #include <system_error>
 
 namespace {
 constexpr int32_t kMaximumArchivedFrames = 40;
+
+// Copies into the archive folder. A copy that finds its file already there (a second save in the
+// same second) or has nothing to copy (no GIF yet) is no failure; any other is kept in `problem`,
+// the first one only.
+void archiveCopy(const QString& from, const QString& to, QString* problem)
+{
+    QString error;
+    if (platform::files::copy(from, to, &error) || !platform::files::exists(from) || platform::files::exists(to))
+        return;
+    if (problem->isEmpty())
+        *problem = QStringLiteral("%1: %2").arg(to, error);
+}
+
+void reportSaveFailures(const QString& archiveProblem, const QString& albumProblem)
+{
+    QStringList lines;
+    if (!archiveProblem.isEmpty())
+        lines << localized(QStringLiteral("The copy in the archive folder failed: %1"),
+            QStringLiteral("アーカイブフォルダへのコピーに失敗しました: %1")).arg(archiveProblem);
+    if (!albumProblem.isEmpty())
+        lines << localized(QStringLiteral("The GIF could not be saved to the photo album: %1"),
+            QStringLiteral("GIFをフォトアルバムに保存できませんでした: %1")).arg(albumProblem);
+    if (!lines.isEmpty())
+        showOkAlert(localized(QStringLiteral("Not Saved"), QStringLiteral("保存できませんでした")), lines.join(QStringLiteral("\n\n")));
+}
 }
 
 void BKViewController::saveClicked(QObject*)
@@ -33,21 +61,29 @@ void BKViewController::saveProject()
     const QString documents = FrameStore::documentsPath();
     const QString folder = QStringLiteral("%1/%2").arg(documents, dateString);
     createDir(folder);
+    QString archiveProblem;
+    if (!QFileInfo(folder).isDir())
+        archiveProblem = QStringLiteral("%1 cannot be made").arg(folder);
 
-    platform::files::copy(QStringLiteral("%1/Tavik.gif").arg(documents), QStringLiteral("%1/Tavik.gif").arg(folder));
+    archiveCopy(QStringLiteral("%1/Tavik.gif").arg(documents), QStringLiteral("%1/Tavik.gif").arg(folder), &archiveProblem);
     for (int32_t i = 0; i < kMaximumArchivedFrames; ++i) {
         const QString frame = FrameStore::framePath(i);
         if (!platform::files::exists(frame))
             break;
-        platform::files::copy(frame, QStringLiteral("%1/thumb_%2.jpg").arg(folder).arg(i));
+        archiveCopy(frame, QStringLiteral("%1/thumb_%2.jpg").arg(folder).arg(i), &archiveProblem);
     }
 
     const QByteArray data = platform::files::readAll(mFileName).value_or(QByteArray());
+    // Without a GIF there is nothing for the album to take; that is not reported as a failure.
+    const bool hadGif = platform::files::exists(mFileName);
     QElapsedTimer started;
     started.start();
     platform::AssetsLibrary library;
-    library.writeImageDataToSavedPhotosAlbum(data, [started](const QUrl&, const QString&) {
+    library.writeImageDataToSavedPhotosAlbum(data, [started, archiveProblem, hadGif](const QUrl&, const QString& error) {
         platform::logLine(QString::asprintf("Saving Time: %g", double(started.nsecsElapsed()) / 1e9));
+        if (!error.isEmpty())
+            platform::logLine(QStringLiteral("Album write failed: %1").arg(error));
+        reportSaveFailures(archiveProblem, hadGif ? error : QString());
     });
 }
 

@@ -2,7 +2,10 @@
 
 #include "FrameStore.h"
 #include "platform/core/Files.h"
+#include "WriteLimit.h"
 #include "platform/media/DateFormatter.h"
+#include "platform/ui/AlertView.h"
+#include "tests/support/SampleData.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -16,6 +19,17 @@ protected:
     void writeGif(const QByteArray& bytes)
     {
         ASSERT_TRUE(platform::files::writeAtomically(home.documents() + "/Tavik.gif", bytes));
+    }
+
+    // The titles and messages of the open alerts, which are then answered.
+    QStringList takeAlerts()
+    {
+        QStringList texts;
+        for (platform::AlertView* alert : platform::AlertView::visibleAlerts()) {
+            texts << alert->title() + "|" + alert->message();
+            alert->clickButtonAtIndex(0);
+        }
+        return texts;
     }
 
     QStringList archiveFolders() const
@@ -70,6 +84,43 @@ TEST_F(Saving, ArchiveFolderAndAlbumGetTheGifAndTheFramesInARow)
     ASSERT_EQ(albumFiles(), QStringList({ "IMG_0001.GIF" }));
     EXPECT_EQ(platform::files::readAll(library + "/Saved Photos/IMG_0001.GIF"), gif);
     EXPECT_TRUE(logText().contains("Saving Time: "));
+    EXPECT_TRUE(takeAlerts().isEmpty());
+}
+
+TEST_F(Saving, AFailedAlbumOrArchiveCopyIsToldToTheUser)
+{
+    writeFrameRange(0, 2);
+    const QByteArray gif = "GIF89a" + QByteArray(256 * 1024, 'g');
+    writeGif(gif);
+    BKViewController& c = show();
+
+    // A library below a plain file cannot be written, not even by root.
+    testsupport::writeFile(home.root() + "/plain", "x");
+    home.setSettings(QString(R"({"photoLibraryPath": "%1/plain/Pictures"})").arg(home.root()).toUtf8());
+    c.saveClicked(nullptr);
+    runUntilIdle();
+    QStringList alerts = takeAlerts();
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_TRUE(alerts[0].startsWith("Not Saved|The GIF could not be saved to the photo album: ")) << alerts[0].toStdString();
+    EXPECT_FALSE(alerts[0].contains("archive"));
+    EXPECT_TRUE(logText().contains("Saving Time: "));
+
+    // A full disk: the archive's GIF copy and the album file both fail; one alert says both.
+    useSettings();
+    for (const QString& old : archiveFolders())
+        QDir(home.documents() + "/" + old).removeRecursively();
+    {
+        const auto logSize = platform::files::size(home.root() + "/Library/Logs/tavik.log").value_or(0);
+        const frametest::WriteLimit limit(rlim_t(logSize + 64 * 1024));
+        c.saveClicked(nullptr);
+        runUntilIdle();
+    }
+    alerts = takeAlerts();
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_TRUE(alerts[0].startsWith("Not Saved|The copy in the archive folder failed: ")) << alerts[0].toStdString();
+    EXPECT_TRUE(alerts[0].contains("/Tavik.gif: "));
+    EXPECT_TRUE(alerts[0].contains("The GIF could not be saved to the photo album: "));
+    EXPECT_TRUE(albumFiles().isEmpty());
 }
 
 TEST_F(Saving, TwiceInOneSecondKeepsTheFolderAndAddsTwoAlbumEntries)
@@ -94,6 +145,8 @@ TEST_F(Saving, TwiceInOneSecondKeepsTheFolderAndAddsTwoAlbumEntries)
         ASSERT_EQ(folders.size(), 1);
         EXPECT_EQ(platform::files::readAll(home.documents() + "/" + folders[0] + "/Tavik.gif"), QByteArray("GIF89a one"));
         ASSERT_EQ(albumFiles(), QStringList({ "IMG_0001.GIF", "IMG_0002.GIF" }));
+        // The second save finding its files in the folder is no failure.
+        EXPECT_TRUE(takeAlerts().isEmpty());
         const QByteArray first = *platform::files::readAll(library + "/Saved Photos/IMG_0001.GIF");
         const QByteArray second = *platform::files::readAll(library + "/Saved Photos/IMG_0002.GIF");
         EXPECT_EQ(QSet<QByteArray>({ first, second }), QSet<QByteArray>({ "GIF89a one", "GIF89a two" }));
@@ -114,6 +167,8 @@ TEST_F(Saving, WithoutAGifTheFramesAreStillArchived)
     EXPECT_EQ(QDir(home.documents() + "/" + folders[0]).entryList(QDir::Files).size(), 3);
     EXPECT_TRUE(albumFiles().isEmpty());
     EXPECT_TRUE(logText().contains("Saving Time: "));
+    // Nothing to save is no failure.
+    EXPECT_TRUE(takeAlerts().isEmpty());
 }
 
 }
