@@ -4,7 +4,9 @@
 #include "platform/sharing/MailAccount.h"
 #include "platform/sharing/MailDrafts.h"
 #include "platform/sharing/SmtpTransport.h"
+#include "platform/ui/AlertView.h"
 
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -48,6 +50,19 @@ std::optional<QString> keepAsDraft(MailMessage message, QString* error)
     if (path)
         logLine(QStringLiteral("Mail kept as a draft: %1").arg(*path));
     return path;
+}
+
+// A send that failed closes the sheet all the same; this alert says so, and where the mail went.
+void tellNotSent(const QString& error, const std::optional<QString>& draft, const QString& draftError)
+{
+    const QString kept = draft
+        ? QCoreApplication::translate("MailComposeViewController", "It was kept as a draft in %1.").arg(*draft)
+        : QCoreApplication::translate("MailComposeViewController", "It could not be kept as a draft either: %1").arg(draftError);
+    AlertView::create(QCoreApplication::translate("MailComposeViewController", "Mail Not Sent"),
+        QCoreApplication::translate("MailComposeViewController", "The mail could not be sent: %1").arg(error)
+            + QStringLiteral("\n\n") + kept,
+        nullptr, QCoreApplication::translate("MailComposeViewController", "OK"))
+        ->show();
 }
 
 QPushButton* makeButton(const QString& name, const QString& title, QWidget* parent)
@@ -196,8 +211,11 @@ void MailComposeViewController::sendClicked()
     mStatusLabel->setText(QStringLiteral("Sending…"));
     QPointer<MailComposeViewController> self(this);
     SmtpTransport::send(outgoing, [self, outgoing](const MailSendResult& result) {
-        if (!result.sent)
-            keepAsDraft(outgoing, nullptr);
+        if (!result.sent) {
+            QString draftError;
+            const std::optional<QString> draft = keepAsDraft(outgoing, &draftError);
+            tellNotSent(result.error, draft, draftError);
+        }
         if (self)
             self->sendFinished(result.sent, result.error);
     });

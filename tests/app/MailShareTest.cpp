@@ -161,7 +161,7 @@ TEST_F(MailShareTest, GeneralMailHasNoRecipientUntilTheUserTypesOne)
     EXPECT_TRUE(html.endsWith("'>See Other works</a><br/><br/>Attached: " + title));
 }
 
-TEST_F(MailShareTest, EveryOtherEndClosesTheSheetWithoutANotice)
+TEST_F(MailShareTest, EveryEndClosesTheSheetAndOnlyAFailedSendIsTold)
 {
     writeGif();
     struct Case {
@@ -169,11 +169,12 @@ TEST_F(MailShareTest, EveryOtherEndClosesTheSheetWithoutANotice)
         const char* button;
         bool serverUp;
         int drafts;
+        bool toldNotSent;
     };
     const Case cases[] = {
-        { "cancel", "mailCancel", true, 0 },
-        { "save draft", "mailSaveDraft", true, 1 },
-        { "failed send keeps a draft", "mailSend", false, 2 },
+        { "cancel", "mailCancel", true, 0, false },
+        { "save draft", "mailSaveDraft", true, 1, false },
+        { "failed send keeps a draft", "mailSend", false, 2, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,8 +189,16 @@ TEST_F(MailShareTest, EveryOtherEndClosesTheSheetWithoutANotice)
         EXPECT_EQ(window.screens().size(), 1);
         EXPECT_EQ(drafts(), c.drafts);
         EXPECT_TRUE(sink.messages().isEmpty());
-        // Only the feedback prompt: nothing about how the mail ended.
-        const QStringList alerts = alertTitles();
+        // Besides the feedback prompt, only a failed send has something to say.
+        QStringList alerts = alertTitles();
+        if (c.toldNotSent) {
+            const QString draft = QDir(platform::MailDrafts::folderPath()).entryInfoList(QDir::Files, QDir::Time).first().filePath();
+            ASSERT_FALSE(alerts.isEmpty());
+            EXPECT_TRUE(alerts.first().startsWith("Mail Not Sent|The mail could not be sent: ")) << alerts.first().toStdString();
+            EXPECT_TRUE(alerts.first().endsWith("It was kept as a draft in " + draft + ".")) << alerts.first().toStdString();
+            AlertView::visibleAlerts().first()->clickButtonAtIndex(0);
+            alerts.removeFirst();
+        }
         ASSERT_LE(alerts.size(), 1);
         if (!alerts.isEmpty()) {
             EXPECT_TRUE(alerts.first().startsWith("Thank You!|"));
