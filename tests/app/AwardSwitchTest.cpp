@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
 
 namespace {
 
@@ -64,6 +66,34 @@ TEST_F(AwardSwitchTest, NoServerKeepsTheAwardHidden)
     home.setSettings(QStringLiteral(R"({"awardSwitchURL": "http://127.0.0.1:%1/switch.txt"})").arg(port).toUtf8());
     loadAndWaitForTheSwitch();
     expectAwardShown(false);
+}
+
+// The switch request of one test's start-up ends before that test's home goes, so nothing of
+// it (its log line, its callback) reaches the next test.
+TEST(AwardSwitchRequest, EndsBeforeItsHomeGoes)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    QTcpSocket* socket = nullptr;
+    QObject::connect(&server, &QTcpServer::newConnection, [&] { socket = server.nextPendingConnection(); });
+    {
+        testsupport::TempHome home;
+        home.setSettings(QStringLiteral(R"({"awardSwitchURL": "http://127.0.0.1:%1/switch.txt"})").arg(server.serverPort()).toUtf8());
+        auto controller = std::make_unique<BKViewController>();
+        controller->view();
+        const QDeadlineTimer deadline(20000);
+        while (!(socket && socket->bytesAvailable() > 0) && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_TRUE(socket && socket->bytesAvailable() > 0);
+        // The answer comes only once the event loop runs again, that is after the test's end.
+        QTimer::singleShot(0, socket, [socket] {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nOK");
+            socket->disconnectFromHost();
+        });
+        controller.reset();
+        EXPECT_GT(platform::PendingWork::count(), 0);
+    }
+    EXPECT_EQ(platform::PendingWork::count(), 0);
 }
 
 }

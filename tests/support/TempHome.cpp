@@ -1,8 +1,12 @@
 #include "tests/support/TempHome.h"
 
 #include "platform/core/AppHome.h"
+#include "platform/core/PendingWork.h"
 #include "platform/core/Settings.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -13,9 +17,26 @@ TempHome::TempHome()
     qputenv("TAVIK_HOME", mDir.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (mDir.path() + "/config").toUtf8());
     qunsetenv("TAVIK_SETTINGS");
+    QDir().mkpath(mDir.path() + "/config/tavik");
+    QFile config(mDir.path() + "/config/tavik/settings.json");
+    EXPECT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write(R"({"awardSwitchURL": ""})");
+    config.close();
     platform::Settings::reload();
     QString error;
     EXPECT_TRUE(platform::AppHome::prepare(&error)) << error.toStdString();
+}
+
+TempHome::~TempHome()
+{
+    if (!QCoreApplication::instance())
+        return;
+    const QDeadlineTimer deadline(60000);
+    while (platform::PendingWork::count() > 0 && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(platform::PendingWork::count(), 0) << "work still in flight when the test's home goes";
 }
 
 QString TempHome::documents() const
