@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QUuid>
 #include <QVBoxLayout>
+#include <QCoreApplication>
 #include <algorithm>
 
 namespace platform {
@@ -32,7 +33,7 @@ CameraScreen::CameraScreen(double maximumSeconds, QWidget* parent)
     , mMaximumSeconds(maximumSeconds)
     , mPreview(new QLabel(this))
     , mStatus(new QLabel(this))
-    , mRecordButton(new QPushButton(QStringLiteral("Record"), this))
+    , mRecordButton(new QPushButton(QCoreApplication::translate("CameraScreen", "Record"), this))
 {
     setObjectName(QStringLiteral("cameraScreen"));
     setAttribute(Qt::WA_StyledBackground);
@@ -120,13 +121,13 @@ void CameraScreen::stopRecording()
 void CameraScreen::showStatus()
 {
     if (mLost) {
-        mStatus->setText(QStringLiteral("Camera unavailable"));
-        mRecordButton->setText(QStringLiteral("Record"));
+        mStatus->setText(QCoreApplication::translate("CameraScreen", "Camera unavailable"));
+        mRecordButton->setText(QCoreApplication::translate("CameraScreen", "Record"));
         mRecordButton->setEnabled(false);
         return;
     }
     const bool recording = isRecording();
-    mRecordButton->setText(recording ? QStringLiteral("Stop") : QStringLiteral("Record"));
+    mRecordButton->setText(recording ? QCoreApplication::translate("CameraScreen", "Stop") : QCoreApplication::translate("CameraScreen", "Record"));
     mRecordButton->setEnabled(true);
     mStatus->setText(recording ? QStringLiteral("● %1 / %2").arg(clock(mRecordedSeconds), clock(mMaximumSeconds))
                                : clock(mMaximumSeconds));

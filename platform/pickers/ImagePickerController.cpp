@@ -57,7 +57,7 @@ QWidget* ImagePickerController::loadView()
     mPages = new QStackedWidget(root);
     layout->addWidget(mBar);
     layout->addWidget(mPages, 1);
-    mBar->setRightButton(QStringLiteral("Cancel"));
+    mBar->setRightButton(QCoreApplication::translate("ImagePickerController", "Cancel"));
     connect(mBar->rightButton(), &QPushButton::clicked, this, &ImagePickerController::cancel);
     connect(mBar->leftButton(), &QPushButton::clicked, this, &ImagePickerController::back);
 
@@ -107,22 +107,22 @@ void ImagePickerController::showPage(Page page)
     switch (page) {
     case Page::Camera:
         mPages->setCurrentWidget(mCamera);
-        mBar->setTitle(QStringLiteral("Video"));
+        mBar->setTitle(QCoreApplication::translate("ImagePickerController", "Video"));
         mBar->setLeftButton({});
         break;
     case Page::Albums:
         mPages->setCurrentWidget(mAlbumList);
-        mBar->setTitle(mLoading ? QStringLiteral("Loading...") : QStringLiteral("Albums"));
+        mBar->setTitle(mLoading ? QCoreApplication::translate("ImagePickerController", "Loading...") : QCoreApplication::translate("ImagePickerController", "Albums"));
         mBar->setLeftButton({});
         break;
     case Page::Album:
         mPages->setCurrentWidget(mGrid);
         mBar->setTitle(mAlbums.at(mAlbum).name);
-        mBar->setLeftButton(QStringLiteral("Albums"));
+        mBar->setLeftButton(QCoreApplication::translate("ImagePickerController", "Albums"));
         break;
     case Page::Review:
         mPages->setCurrentWidget(mReview);
-        mBar->setTitle(mAllowsEditing ? QStringLiteral("Trim") : QStringLiteral("Preview"));
+        mBar->setTitle(mAllowsEditing ? QCoreApplication::translate("ImagePickerController", "Trim") : QCoreApplication::translate("ImagePickerController", "Preview"));
         mBar->setLeftButton({});
         break;
     }
@@ -142,7 +142,7 @@ void ImagePickerController::showAlbum(int index)
 
 void ImagePickerController::review(const QString& path)
 {
-    mReview->showMovie(path, mAllowsEditing, mCamera ? QStringLiteral("Retake") : QStringLiteral("Back"));
+    mReview->showMovie(path, mAllowsEditing, mCamera ? QCoreApplication::translate("ImagePickerController", "Retake") : QCoreApplication::translate("ImagePickerController", "Back"));
     showPage(Page::Review);
 }
 

@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QCoreApplication>
 #include <algorithm>
 
 namespace platform {
@@ -28,7 +29,7 @@ MovieReviewScreen::MovieReviewScreen(QWidget* parent)
     , mStartSlider(new Slider(mTrimControls))
     , mEndSlider(new Slider(mTrimControls))
     , mBackButton(new QPushButton(this))
-    , mUseButton(new QPushButton(QStringLiteral("Use"), this))
+    , mUseButton(new QPushButton(QCoreApplication::translate("MovieReviewScreen", "Use"), this))
 {
     setObjectName(QStringLiteral("movieReview"));
     mStill->setObjectName(QStringLiteral("reviewStill"));

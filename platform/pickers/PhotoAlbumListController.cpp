@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QCoreApplication>
 
 namespace platform {
 
@@ -32,7 +33,7 @@ void PhotoAlbumListController::viewDidLoad()
     scanPhotoLibraryInBackground(MediaKind::Photo, this, [this](QList<LibraryAlbum> albums) {
         mAlbums = std::move(albums);
         mLoading = false;
-        mTitleLabel->setText(QStringLiteral("Select an Album"));
+        mTitleLabel->setText(QCoreApplication::translate("PhotoAlbumListController", "Select an Album"));
         showAlbums(mAlbumList, mAlbums);
     });
 }

@@ -6,6 +6,7 @@
 
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QCoreApplication>
 
 namespace platform {
 
@@ -24,8 +25,8 @@ QWidget* PhotoGridController::loadView()
     layout->setSpacing(0);
     auto* bar = new NavigationBar(root);
     bar->setTitle(mAlbum.name);
-    bar->setLeftButton(QStringLiteral("Albums"));
-    bar->setRightButton(QStringLiteral("Done"), QStringLiteral("doneButton"));
+    bar->setLeftButton(QCoreApplication::translate("PhotoGridController", "Albums"));
+    bar->setRightButton(QCoreApplication::translate("PhotoGridController", "Done"), QStringLiteral("doneButton"));
     mGrid = new ThumbnailGrid(true, root);
     mGrid->setObjectName(QStringLiteral("photoThumbnails"));
     QList<QImage> thumbnails;

@@ -21,7 +21,7 @@
 namespace platform {
 namespace {
 
-const QString kAccountHint = QStringLiteral(
+const char* const kAccountHint = QT_TRANSLATE_NOOP("MailComposeViewController",
     "No mail account is set up, so this mail can only be saved as a draft. To send mail, set "
     "smtpURL (such as smtp://mail.example.com:587), smtpUser and mailFrom in "
     "~/.config/tavik/settings.json, then store the account's password with "
@@ -121,10 +121,10 @@ QWidget* MailComposeViewController::loadView()
     view->setObjectName(QStringLiteral("mailCompose"));
     view->setAutoFillBackground(true);
 
-    mCancelButton = makeButton(QStringLiteral("mailCancel"), QStringLiteral("Cancel"), view);
-    mSendButton = makeButton(QStringLiteral("mailSend"), QStringLiteral("Send"), view);
-    mSaveDraftButton = makeButton(QStringLiteral("mailSaveDraft"), QStringLiteral("Save Draft"), view);
-    auto* title = new QLabel(QStringLiteral("New Message"), view);
+    mCancelButton = makeButton(QStringLiteral("mailCancel"), QCoreApplication::translate("MailComposeViewController", "Cancel"), view);
+    mSendButton = makeButton(QStringLiteral("mailSend"), QCoreApplication::translate("MailComposeViewController", "Send"), view);
+    mSaveDraftButton = makeButton(QStringLiteral("mailSaveDraft"), QCoreApplication::translate("MailComposeViewController", "Save Draft"), view);
+    auto* title = new QLabel(QCoreApplication::translate("MailComposeViewController", "New Message"), view);
     title->setObjectName(QStringLiteral("mailTitle"));
     title->setAlignment(Qt::AlignCenter);
 
@@ -138,7 +138,7 @@ QWidget* MailComposeViewController::loadView()
     mAttachmentLabel = new QLabel(view);
     mAttachmentLabel->setObjectName(QStringLiteral("mailAttachment"));
     mAttachmentLabel->setWordWrap(true);
-    mAccountHint = new QLabel(kAccountHint, view);
+    mAccountHint = new QLabel(QCoreApplication::translate("MailComposeViewController", kAccountHint), view);
     mAccountHint->setObjectName(QStringLiteral("mailAccountHint"));
     mAccountHint->setWordWrap(true);
     mStatusLabel = new QLabel(view);
@@ -149,8 +149,8 @@ QWidget* MailComposeViewController::loadView()
     topBar->addWidget(title, 1);
     topBar->addWidget(mSendButton);
     auto* fields = new QFormLayout;
-    fields->addRow(QStringLiteral("To:"), mToField);
-    fields->addRow(QStringLiteral("Subject:"), mSubjectField);
+    fields->addRow(QCoreApplication::translate("MailComposeViewController", "To:"), mToField);
+    fields->addRow(QCoreApplication::translate("MailComposeViewController", "Subject:"), mSubjectField);
     auto* bottomBar = new QHBoxLayout;
     bottomBar->addWidget(mStatusLabel, 1);
     bottomBar->addWidget(mSaveDraftButton);
@@ -208,7 +208,7 @@ void MailComposeViewController::sendClicked()
         return;
     for (QWidget* control : std::initializer_list<QWidget*> { mSendButton, mSaveDraftButton, mCancelButton, mToField, mSubjectField })
         control->setEnabled(false);
-    mStatusLabel->setText(QStringLiteral("Sending…"));
+    mStatusLabel->setText(QCoreApplication::translate("MailComposeViewController", "Sending…"));
     QPointer<MailComposeViewController> self(this);
     SmtpTransport::send(outgoing, [self, outgoing](const MailSendResult& result) {
         if (!result.sent) {

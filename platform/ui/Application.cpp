@@ -3,6 +3,8 @@
 #include "platform/core/AppHome.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
+#include "platform/core/PreferredLanguages.h"
+#include "platform/i18n/PlatformTranslations.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/ScriptRunner.h"
 
@@ -81,6 +83,7 @@ int applicationMain(int argc, char** argv, std::function<std::unique_ptr<Applica
     QApplication qtApplication(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavik"));
     qtApplication.setStyleSheet(applicationStyleSheet());
+    installPlatformTranslations(preferredLanguages());
 
     // A script that cannot be read ends the run before anything is launched.
     std::unique_ptr<ScriptRunner> script;

@@ -181,4 +181,28 @@ TEST_F(IntakeE2E, MissingLibraryShowsEmptyPickersAndNoCameraTheAlert)
         << wrong.standardError.toStdString();
 }
 
+TEST_F(IntakeE2E, UnderJapaneseThePickersSpeakJapanese)
+{
+    const QString photos = dir.filePath("photos.json"), movies = dir.filePath("movies.json");
+    QProcessEnvironment env = settings();
+    env.insert("LANGUAGE", "ja");
+    const auto run = testsupport::runTavik(home, QString(
+        "tap mSourceAlbumButton\n"
+        "sheet 写真から選ぶ\n"
+        "dump %1\n"
+        "pick cancel\n"
+        "tap mSourceAlbumButton\n"
+        "sheet 動画から選ぶ\n"
+        "dump %2\n"
+        "pick cancel\n"
+        "quit\n").arg(photos, movies), env);
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    const QJsonObject photoPicker = readDump(photos);
+    EXPECT_EQ(findDumpedControl(photoPicker, "titleLabel")["text"].toString(), "アルバムを選択");
+    EXPECT_EQ(findDumpedControl(photoPicker, "cancelButton")["text"].toString(), "キャンセル");
+    const QJsonObject moviePicker = readDump(movies);
+    EXPECT_EQ(findDumpedControl(moviePicker, "navigationTitle")["text"].toString(), "アルバム");
+    EXPECT_EQ(findDumpedControl(moviePicker, "cancelButton")["text"].toString(), "キャンセル");
+}
+
 }
