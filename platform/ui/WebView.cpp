@@ -2,6 +2,7 @@
 
 #include "platform/core/PendingWork.h"
 
+#include <QPointer>
 #include <QVBoxLayout>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
@@ -19,6 +20,10 @@ void WebViewDelegate::webViewDidFinishLoad(WebView&) {}
 void WebViewDelegate::webViewDidFailLoadWithError(WebView&, const QString&) {}
 
 namespace {
+
+constexpr int kPaintedRetryMs = 20;
+// A page that never paints anything (an empty one) stops being waited for after this.
+constexpr int kSettleLimitMs = 2000;
 
 WebNavigationType navigationType(QWebEnginePage::NavigationType type)
 {
@@ -76,6 +81,10 @@ WebView::WebView(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(mEngine);
     mEngine->setPage(mPage);
+    mSettleRetry.setSingleShot(true);
+    connect(&mSettleRetry, &QTimer::timeout, this, &WebView::askWhetherPainted);
+    mSettleLimit.setSingleShot(true);
+    connect(&mSettleLimit, &QTimer::timeout, this, [this] { setSettling(false); });
     connect(mPage, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
         switch (info.status()) {
         case QWebEngineLoadingInfo::LoadStartedStatus:
@@ -100,7 +109,8 @@ WebView::~WebView()
     mDelegate = nullptr;
     // The page goes before the view it belongs to, and reports nothing on its way out.
     disconnect(mPage, nullptr, this, nullptr);
-    setLoading(false);
+    mLoading = false;
+    setSettling(false);
 }
 
 void WebView::setDelegate(WebViewDelegate* delegate)
@@ -142,6 +152,10 @@ bool WebView::shouldStart(const QUrl& url, WebNavigationType type)
 
 void WebView::loadStarted()
 {
+    if (!mLoading) {
+        setSettling(false);
+        mPictureBeforeLoad = surfacePicture();
+    }
     setLoading(true);
     if (mDelegate)
         mDelegate->webViewDidStartLoad(*this);
@@ -152,6 +166,8 @@ void WebView::loadEnded(bool succeeded, const QString& errorDescription)
     const bool quiet = mQuietEnd;
     mQuietEnd = false;
     setLoading(false);
+    if (succeeded)
+        settle();
     if (!mDelegate)
         return;
     if (succeeded)
@@ -162,10 +178,73 @@ void WebView::loadEnded(bool succeeded, const QString& errorDescription)
 
 void WebView::setLoading(bool loading)
 {
-    if (loading == mLoading)
-        return;
     mLoading = loading;
-    if (loading)
+    updatePendingWork();
+}
+
+// The engine tells of a finished load before the page's picture has travelled from its renderer
+// to the view; screenshots and the automation want what a user would see, so the view stays
+// busy until the page has painted and the view's picture differs from the one before the load.
+void WebView::settle()
+{
+    if (!isVisible())
+        return;
+    setSettling(true);
+    mSettleLimit.start(kSettleLimitMs);
+    askWhetherPainted();
+}
+
+QImage WebView::surfacePicture() const
+{
+    return mEngine->isVisible() ? mEngine->grab().toImage() : QImage();
+}
+
+void WebView::askWhetherPainted()
+{
+    if (mPainted) {
+        // A picture that differs from the one before the load and holds still for one retry.
+        const QImage picture = surfacePicture();
+        if (picture.isNull() || (picture != mPictureBeforeLoad && picture == mLastPicture)) {
+            setSettling(false);
+            return;
+        }
+        mLastPicture = picture;
+        mSettleRetry.start(kPaintedRetryMs);
+        return;
+    }
+    const QPointer<WebView> self(this);
+    mPage->runJavaScript(QStringLiteral("document.readyState === 'complete' && performance.getEntriesByType('paint').length > 0"),
+        [self](const QVariant& painted) {
+            if (!self || !self->mSettling)
+                return;
+            self->mPainted = painted.toBool();
+            if (self->mPainted)
+                self->askWhetherPainted();
+            else
+                self->mSettleRetry.start(kPaintedRetryMs);
+        });
+}
+
+void WebView::setSettling(bool settling)
+{
+    mSettling = settling;
+    mPainted = false;
+    if (!settling) {
+        mSettleRetry.stop();
+        mSettleLimit.stop();
+        mPictureBeforeLoad = {};
+        mLastPicture = {};
+    }
+    updatePendingWork();
+}
+
+void WebView::updatePendingWork()
+{
+    const bool pending = mLoading || mSettling;
+    if (pending == mCountedAsPending)
+        return;
+    mCountedAsPending = pending;
+    if (pending)
         PendingWork::begin();
     else
         PendingWork::end();

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
@@ -27,7 +29,8 @@ public:
 };
 
 // A real browser engine (Qt WebEngine) in a widget. Its load in progress counts as pending
-// work (platform/core/PendingWork.h), so the script step `wait` waits for it.
+// work (platform/core/PendingWork.h), so the script step `wait` waits for it; so does, while the
+// view is shown, the time until a loaded page's picture has reached the screen.
 // A load ended by stopLoading(), or a navigation the delegate refused, is not reported as a
 // failure: nothing went wrong that the delegate did not ask for.
 class WebView : public QWidget {
@@ -55,11 +58,24 @@ private:
     void loadStarted();
     void loadEnded(bool succeeded, const QString& errorDescription);
     void setLoading(bool loading);
+    void settle();
+    void askWhetherPainted();
+    QImage surfacePicture() const;
+    void setSettling(bool settling);
+    void updatePendingWork();
 
     QWebEngineView* mEngine { nullptr };
     WebPage* mPage { nullptr };
     WebViewDelegate* mDelegate { nullptr };
     bool mLoading { false };
+    // The page has loaded and the view waits for its first picture.
+    bool mSettling { false };
+    bool mPainted { false };
+    bool mCountedAsPending { false };
+    QImage mPictureBeforeLoad;
+    QImage mLastPicture;
+    QTimer mSettleRetry;
+    QTimer mSettleLimit;
     // The next navigation is the load that loadRequest()/loadHTMLString() started itself.
     bool mOwnLoadPending { false };
     // The load in progress was stopped or refused, so its end is not a failure.

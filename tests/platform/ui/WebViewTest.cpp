@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -119,7 +120,7 @@ TEST_F(WebViewTest, ClickedLinkAndItsRedirectAreAskedAndARefusedRedirectFetchesN
         EXPECT_EQ(webView.url().path(), allow ? QStringLiteral("/echo") : QStringLiteral("/html"));
         EXPECT_EQ(requestsSeen(server).contains(QStringLiteral("GET /echo?from=redirect")), allow);
     }
-    EXPECT_EQ(platform::PendingWork::count(), 0);
+    EXPECT_TRUE(waitUntil([] { return platform::PendingWork::count() == 0; }));
 }
 
 TEST_F(WebViewTest, LinkThatDoesNotShowIsAnError)
@@ -134,13 +135,26 @@ TEST_F(WebViewTest, LinkThatDoesNotShowIsAnError)
     EXPECT_NE(platform::clickLink(webView, QStringLiteral("nothing like it")), QString());
 }
 
+// Screenshots of the automation are taken once no work is pending: the page must be drawn by then.
+TEST_F(WebViewTest, LoadedPageIsOnScreenOnceNoWorkIsPending)
+{
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("body"), QStringLiteral("<body style=\"margin:0;background:#000\">dark</body>"));
+    QUrl url = server.url(QStringLiteral("/html"));
+    url.setQuery(query);
+    webView.loadRequest(url);
+    ASSERT_TRUE(waitUntil([&] { return delegate.finished == 1 && platform::PendingWork::count() == 0; }));
+    const QImage picture = webView.grab().toImage();
+    EXPECT_EQ(picture.pixelColor(picture.width() / 2, picture.height() / 2), QColor(Qt::black));
+}
+
 TEST_F(WebViewTest, UnreachableServerIsReportedAsFailureAndEndsTheLoad)
 {
     loadAndWait(QUrl(QStringLiteral("http://127.0.0.1:1/")));
     EXPECT_EQ(delegate.failures.size(), 1);
     EXPECT_EQ(delegate.finished, 0);
     EXPECT_FALSE(webView.isLoading());
-    EXPECT_EQ(platform::PendingWork::count(), 0);
+    EXPECT_TRUE(waitUntil([] { return platform::PendingWork::count() == 0; }));
 }
 
 }
