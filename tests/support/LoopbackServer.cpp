@@ -1,5 +1,6 @@
 #include "tests/support/LoopbackServer.h"
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempHome.h"
 
 namespace testsupport {
@@ -7,6 +8,7 @@ namespace testsupport {
 LoopbackServer::LoopbackServer(const QStringList& arguments)
 {
     mProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    endWithTheTest(mProcess);
     mProcess.start(QStringLiteral("/usr/bin/python3"),
                    QStringList{sourceDir() + QStringLiteral("/tests/support/loopback_server.py")} + arguments);
     if (!mProcess.waitForStarted(10000))

@@ -1,5 +1,6 @@
 #include "tests/support/SmtpSink.h"
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempHome.h"
 
 #include <QDir>
@@ -19,6 +20,7 @@ QString script()
 SmtpSink::SmtpSink(const QString& user, const QString& password)
 {
     mProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    testsupport::endWithTheTest(mProcess);
     QStringList arguments { script(), "serve", mFolder.path() };
     if (!user.isEmpty())
         arguments << user << password;
