@@ -16,7 +16,7 @@ for file in "$binary" "$entry" "$icon"; do
   [ -f "$file" ] || { echo "not installed: $file"; exit 1; }
 done
 [ -x "$binary" ] || { echo "not executable: $binary"; exit 1; }
-grep -qx "Exec=$binary" "$entry" || { echo "the entry does not start $binary:"; cat "$entry"; exit 1; }
+grep -qx "Exec=\"$binary\"" "$entry" || { echo "the entry does not start $binary:"; cat "$entry"; exit 1; }
 grep -qx "Icon=tavik" "$entry" || { echo "the entry names no icon"; exit 1; }
 
 # Run from elsewhere, with the build folder out of sight: the main screen loads and dumps.
