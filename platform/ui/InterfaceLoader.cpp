@@ -1,6 +1,7 @@
 #include "platform/ui/InterfaceLoader.h"
 
 #include "platform/core/Log.h"
+#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Slider.h"
@@ -12,6 +13,12 @@
 
 namespace platform {
 namespace {
+
+QHash<QString, InterfaceClassFactory>& registeredClasses()
+{
+    static QHash<QString, InterfaceClassFactory> classes;
+    return classes;
+}
 
 class Loader : public QUiLoader {
 public:
@@ -26,6 +33,10 @@ public:
             widget = new ImageView(parent);
         else if (className == QLatin1String("platform::WebView"))
             widget = new WebView(parent);
+        else if (className == QLatin1String("platform::ActivityIndicatorView"))
+            widget = new ActivityIndicatorView(parent);
+        else if (const auto made = registeredClasses().constFind(className); made != registeredClasses().constEnd())
+            widget = (*made)(parent);
         else
             return QUiLoader::createWidget(className, parent, name);
         widget->setObjectName(name);
@@ -43,6 +54,11 @@ void connectAction(QWidget* control, const InterfaceBinding::Action& action)
         logLine(QStringLiteral("Interface: %1 cannot send an action").arg(control->objectName()));
 }
 
+}
+
+void registerInterfaceClass(const QString& className, InterfaceClassFactory make)
+{
+    registeredClasses().insert(className, std::move(make));
 }
 
 QWidget* loadInterfaceFile(const QString& name, const InterfaceBinding& binding)
