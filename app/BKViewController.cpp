@@ -14,6 +14,7 @@
 BKViewController::BKViewController()
     : platform::ViewController(QStringLiteral("BKViewController"))
 {
+    platform::registerAdInterfaceClasses();
 }
 
 void BKViewController::bindInterface(platform::InterfaceBinding& b)
@@ -66,6 +67,7 @@ void BKViewController::bindInterface(platform::InterfaceBinding& b)
 void BKViewController::viewDidLoad()
 {
     platform::ViewController::viewDidLoad();
+    mIAD->setDelegate(this);
     mFileName = QStringLiteral("%1/Tavik.gif").arg(FrameStore::documentsPath());
     mNeedToConvert = false;
     bindStep(0);
