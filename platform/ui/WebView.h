@@ -78,8 +78,11 @@ private:
     QTimer mSettleLimit;
     // The next navigation is the load that loadRequest()/loadHTMLString() started itself.
     bool mOwnLoadPending { false };
-    // The load in progress was stopped or refused, so its end is not a failure.
+    // The load in progress was stopped, so its end is not a failure.
     bool mQuietEnd { false };
+    // The last navigation the delegate refused; the engine still tells of its start and end.
+    QUrl mRefusedUrl;
+    bool mRefusedNavigationShown { false };
 };
 
 }
