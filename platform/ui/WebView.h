@@ -32,7 +32,8 @@ public:
 // work (platform/core/PendingWork.h), so the script step `wait` waits for it; so does, while the
 // view is shown, the time until a loaded page's picture has reached the screen.
 // A load ended by stopLoading(), or a navigation the delegate refused, is not reported as a
-// failure: nothing went wrong that the delegate did not ask for.
+// failure: nothing went wrong that the delegate did not ask for. A refused navigation is not
+// reported as started either.
 class WebView : public QWidget {
     Q_OBJECT
 
