@@ -8,16 +8,24 @@
 
 #include <QPointer>
 
+namespace {
+
+// The switch is a short text file; anything much longer is not one.
+constexpr qint64 kAwardSwitchMaxBytes = 64 * 1024;
+
+}
+
 void BKViewController::checkAwardSwitch()
 {
     const QUrl url(platform::Settings::string(QStringLiteral("awardSwitchURL")));
     auto request = platform::HttpRequest::requestWithURL(url);
+    request->setMaxResponseBytes(kAwardSwitchMaxBytes);
     QPointer<BKViewController> controller(this);
     request->setCompletionBlock([controller](platform::HttpRequest& finished) {
         if (!controller)
             return;
         const std::optional<QString> text = finished.responseString();
-        platform::logLine(QStringLiteral("***************** %1").arg(text.value_or(QStringLiteral("(null)"))));
+        platform::logLine(QStringLiteral("***************** %1").arg(text ? platform::logExcerpt(*text) : QStringLiteral("(null)")));
         if (text && text->contains(QLatin1String("OK"), Qt::CaseSensitive)) {
             platform::logLine(QStringLiteral("GIF award is on... let's show buttons"));
             controller->mGIFAwardSubmitButton->setHidden(false);

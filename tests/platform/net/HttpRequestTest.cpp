@@ -5,6 +5,7 @@
 #include "platform/net/HttpRequestDelegate.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/TestCertificate.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -141,6 +142,10 @@ TEST_F(HttpRequestTest, AsyncGetCompletesOnMainThreadWithTextInDeclaredCharset)
         {"/shift_jis", 200, thanks},
         {"/euc-jp", 200, thanks},
         {"/undeclared-utf8", 200, thanks},
+        {"/meta-shift_jis", 200, QStringLiteral("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+                                                "charset=Shift_JIS\"></head><body>%1</body></html>").arg(thanks)},
+        {"/meta-euc-jp", 200, QStringLiteral("<!DOCTYPE html><html><head><META CHARSET='EUC-JP'></head><body>%1"
+                                             "</body></html>").arg(thanks)},
         {"/undeclared-latin1", 200, QStringLiteral("café")},
         {"/error500", 500, QStringLiteral("server error OK")},
     };
@@ -319,29 +324,84 @@ TEST_F(HttpRequestTest, RedirectIsFollowed)
         EXPECT_NE(name.toLower(), "location");
 }
 
-TEST(HttpsTest, SelfSignedServerIsTrustedOnlyThroughCaFile)
+TEST_F(HttpRequestTest, BodyPastTheLimitAsDecodedStopsTheTransferAndFails)
 {
-    testsupport::TempHome home;
-    const QString cert = home.root() + "/cert.pem";
-    const QString key = home.root() + "/key.pem";
-    QProcess openssl;
-    openssl.start("/usr/bin/openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1",
-                                       "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
-                                       "-keyout", key, "-out", cert});
-    ASSERT_TRUE(openssl.waitForFinished(60000));
-    ASSERT_EQ(openssl.exitCode(), 0);
-    LoopbackServer server({"--tls", cert, key});
-    ASSERT_TRUE(server.isRunning());
+    constexpr qint64 limit = 1024 * 1024;
+    const struct {
+        const char* name;
+        qint64 decodedBytes;
+        bool kept;
+    } cases[] = {
+        {"a gigabyte from a megabyte of gzip", qint64(1) << 30, false},
+        {"one byte past the limit", limit + 1, false},
+        {"exactly the limit", limit, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto request = HttpRequest::requestWithURL(server.url(QStringLiteral("/gzip-bomb?bytes=%1").arg(c.decodedBytes)));
+        request->setMaxResponseBytes(limit);
+        RecordingDelegate delegate;
+        request->setDelegate(&delegate);
+        request->startSynchronous();
+        EXPECT_EQ(delegate.finished, c.kept ? 1 : 0);
+        EXPECT_EQ(delegate.failed, c.kept ? 0 : 1);
+        EXPECT_EQ(request->error().has_value(), !c.kept);
+        EXPECT_EQ(request->responseData().size(), c.kept ? c.decodedBytes : 0);
+        EXPECT_LE(request->responseData().capacity(), 2 * limit);
+    }
+}
 
+// An HTTPS test server whose certificate the settings trust.
+class HttpsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(certificate.isValid());
+        ASSERT_TRUE(server.isRunning());
+    }
+    void trustTheServer()
+    {
+        home.setSettings(QStringLiteral("{\"caFile\": \"%1\"}").arg(certificate.certificate).toUtf8());
+    }
+
+    testsupport::TempHome home;
+    testsupport::TestCertificate certificate = testsupport::makeTestCertificate(home.root());
+    LoopbackServer server {{"--tls", certificate.certificate, certificate.key}};
+};
+
+TEST_F(HttpsTest, SelfSignedServerIsTrustedOnlyThroughCaFile)
+{
     auto untrusted = HttpRequest::requestWithURL(server.url("/shift_jis", "https"));
     untrusted->startSynchronous();
     EXPECT_TRUE(untrusted->error().has_value());
 
-    home.setSettings(QStringLiteral("{\"caFile\": \"%1\"}").arg(cert).toUtf8());
+    trustTheServer();
     auto trusted = HttpRequest::requestWithURL(server.url("/shift_jis", "https"));
     trusted->startSynchronous();
     EXPECT_FALSE(trusted->error().has_value());
     EXPECT_EQ(trusted->responseString(), std::optional<QString>(thanks));
+}
+
+TEST_F(HttpsTest, RedirectFromHttpsToHttpIsRefused)
+{
+    trustTheServer();
+    LoopbackServer plain;
+    ASSERT_TRUE(plain.isRunning());
+    auto redirectTo = [&](const QUrl& target) {
+        return HttpRequest::requestWithURL(server.url(
+            "/redirect-to?url=" + QString::fromLatin1(QUrl::toPercentEncoding(target.toString())), "https"));
+    };
+
+    auto staysSecure = redirectTo(server.url("/shift_jis", "https"));
+    staysSecure->startSynchronous();
+    EXPECT_FALSE(staysSecure->error().has_value());
+    EXPECT_EQ(staysSecure->responseString(), std::optional<QString>(thanks));
+
+    auto downgraded = redirectTo(plain.url("/shift_jis"));
+    downgraded->startSynchronous();
+    ASSERT_TRUE(downgraded->error().has_value());
+    EXPECT_TRUE(downgraded->error()->contains("redirect")) << downgraded->error()->toStdString();
+    EXPECT_EQ(downgraded->responseString(), std::nullopt);
 }
 
 }
