@@ -6,12 +6,24 @@ Prints its port on the first line of stdout, then serves until killed.
 import base64
 import http.server
 import json
+import secrets
 import ssl
 import sys
+import threading
 import urllib.parse
 import zlib
 
 THANKS = "ありがとうございました"
+
+# The award form service: every request to /award/<mode>/ is recorded (GET /award-log lists them).
+# A GET starts a session with a cookie; the confirmation ("confirm=登録") is thanked in the mode
+# "open" and answered with the form again in any other mode. Pages are in Shift_JIS.
+AWARD_LOG = []
+AWARD_LOCK = threading.Lock()
+AWARD_FORM = ('<html><head><meta http-equiv="Content-Type" content="text/html; charset=Shift_JIS"></head>'
+              "<body><form>応募フォーム</form></body></html>")
+AWARD_THANKS = "<html><body><p>ご応募" + THANKS + "。</p></body></html>"
+AWARD_CONFIRMATION = b"confirm=" + urllib.parse.quote("登録").encode("ascii")
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -49,10 +61,33 @@ class Handler(http.server.BaseHTTPRequestHandler):
         except (BrokenPipeError, ConnectionResetError, ssl.SSLError):
             pass
 
+    def award(self, path, received):
+        with AWARD_LOCK:
+            AWARD_LOG.append({
+                "method": self.command,
+                "path": self.path,
+                "headers": {name.lower(): value for name, value in self.headers.items()},
+                "body": base64.b64encode(received).decode("ascii"),
+            })
+        extra = []
+        page = AWARD_FORM
+        if self.command == "GET":
+            extra.append(("Set-Cookie", "award_session=%s; Path=/; Secure; HttpOnly" % secrets.token_hex(8)))
+        elif AWARD_CONFIRMATION in received.split(b"&") and path.startswith("/award/open/"):
+            page = AWARD_THANKS
+        self.reply(200, page.encode("shift_jis"), "text/html; charset=Shift_JIS", extra)
+
     def handle_any(self):
         length = int(self.headers.get("Content-Length") or 0)
         received = self.rfile.read(length) if length else b""
         path = self.path.split("?")[0]
+        if path.startswith("/award/"):
+            self.award(path, received)
+            return
+        if path == "/award-log":
+            with AWARD_LOCK:
+                self.reply(200, json.dumps(AWARD_LOG).encode("utf-8"), "application/json")
+            return
         if path == "/shift_jis":
             self.reply(200, THANKS.encode("shift_jis"), "text/html; charset=Shift_JIS")
         elif path == "/euc-jp":
