@@ -13,6 +13,7 @@
 #include "platform/ui/Window.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/MultipartBody.h"
+#include "tests/support/OpenedAddress.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/SampleData.h"
 #include "tests/support/TempHome.h"
@@ -27,7 +28,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTcpServer>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -161,6 +161,17 @@ TEST_F(AwardTest, EntryScreenShowsTheNineCellsInOrderAndStaysUpright)
     waitIdle();
     EXPECT_EQ(main.modalViewController(), nullptr);
     EXPECT_EQ(main.step(), 0);
+}
+
+TEST_F(AwardTest, InformationButtonOpensTheAwardPageAndChangesNothing)
+{
+    const testsupport::OpenedAddress opened;
+    home.setSettings(R"({"awardInfoURL": "https://award.tavik-app.example/about"})");
+    main.gifAwardInfoClicked(nullptr);
+    EXPECT_EQ(opened.wait(), "https://award.tavik-app.example/about");
+    waitIdle();
+    EXPECT_EQ(main.modalViewController(), nullptr);
+    EXPECT_TRUE(takeAlerts().isEmpty());
 }
 
 // The entry screen over a local HTTPS award service whose certificate the settings trust.
@@ -348,15 +359,7 @@ TEST_F(AwardSubmissionTest, ValidationStopsAtTheFirstFailedTestBeforeAnyRequest)
 
 TEST_F(AwardSubmissionTest, SelectingARowOrOpeningThePrivacyPageLeavesTheFormAsItWas)
 {
-    QTemporaryDir scratch;
-    const QString opened = scratch.filePath("opened.txt");
-    const QString opener = scratch.filePath("opener.sh");
-    QFile script(opener);
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write(QString("#!/bin/sh\nprintf '%s' \"$1\" > '%1.part' && mv '%1.part' '%1'\n").arg(opened).toUtf8());
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("TAVIK_URL_OPENER", opener.toUtf8());
+    const testsupport::OpenedAddress opened;
     home.setSettings(R"({"awardPrivacyURL": "https://award.tavik-app.example/privacy"})");
 
     AwardSubmitViewController& screen = openScreen();
@@ -366,13 +369,7 @@ TEST_F(AwardSubmissionTest, SelectingARowOrOpeningThePrivacyPageLeavesTheFormAsI
     entryControl<platform::Button>("mPrivacyButton")->click();
     waitIdle();
 
-    const QDeadlineTimer deadline(10000);
-    while (!QFile::exists(opened) && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    qunsetenv("TAVIK_URL_OPENER");
-    QFile result(opened);
-    ASSERT_TRUE(result.open(QIODevice::ReadOnly));
-    EXPECT_EQ(result.readAll(), "https://award.tavik-app.example/privacy");
+    EXPECT_EQ(opened.wait(), "https://award.tavik-app.example/privacy");
     EXPECT_EQ(entryControl<QLineEdit>("mTitleText")->text(), "t");
     EXPECT_TRUE(entryControl<platform::Switch>("mAgreePrivacySwitch")->isOn());
     EXPECT_FALSE(entryControl<platform::Switch>("mAgreeCopyrightSwitch")->isOn());

@@ -33,6 +33,18 @@ protected:
         EXPECT_EQ(button("mGIFAwardSubmitButton")->isHidden(), !shown);
         EXPECT_EQ(button("mGIFAwardInfoButton")->isHidden(), !shown);
     }
+    // Each case: a fresh main screen whose switch lies at the case's address on `server`.
+    template <size_t N>
+    void expectCases(const testsupport::LoopbackServer& server, const SwitchCase (&cases)[N])
+    {
+        for (const SwitchCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            home.setSettings(QStringLiteral(R"({"awardSwitchURL": "%1"})").arg(server.url(c.pathAndQuery).toString()).toUtf8());
+            controller.reset();
+            loadAndWaitForTheSwitch();
+            expectAwardShown(c.shown);
+        }
+    }
 };
 
 TEST_F(AwardSwitchTest, OnlyTheTextDecides)
@@ -48,13 +60,7 @@ TEST_F(AwardSwitchTest, OnlyTheTextDecides)
         { "empty body", "/respond?body=", false },
         { "error page without it", "/respond?status=404&body=not%20found", false },
     };
-    for (const SwitchCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        home.setSettings(QStringLiteral(R"({"awardSwitchURL": "%1"})").arg(server.url(c.pathAndQuery).toString()).toUtf8());
-        controller.reset();
-        loadAndWaitForTheSwitch();
-        expectAwardShown(c.shown);
-    }
+    expectCases(server, cases);
 }
 
 TEST_F(AwardSwitchTest, HugeSwitchAnswerIsRefusedAndLongTextIsLoggedOnlyInPart)
@@ -66,13 +72,7 @@ TEST_F(AwardSwitchTest, HugeSwitchAnswerIsRefusedAndLongTextIsLoggedOnlyInPart)
         { "a gigabyte from a megabyte of gzip", QStringLiteral("/gzip-bomb?bytes=%1").arg(qint64(1) << 30), false },
         { "OK at the end of a long text", "/respond?body=" + longText, true },
     };
-    for (const SwitchCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        home.setSettings(QStringLiteral(R"({"awardSwitchURL": "%1"})").arg(server.url(c.pathAndQuery).toString()).toUtf8());
-        controller.reset();
-        loadAndWaitForTheSwitch();
-        expectAwardShown(c.shown);
-    }
+    expectCases(server, cases);
     QFile log(platform::AppHome::logsPath() + "/tavik.log");
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QByteArray logged = log.readAll();
