@@ -237,18 +237,21 @@ TEST_F(HttpRequestTest, MultipartSendsTextFieldsFirstThenFileAndDataParts)
     EXPECT_EQ(parts[3].content, QByteArray("\x00\xff", 2));
 }
 
-TEST_F(HttpRequestTest, MissingFileFailsTheRequest)
+TEST_F(HttpRequestTest, FileThatCannotBeReadFailsTheRequestUnsent)
 {
-    auto request = HttpRequest::formRequestWithURL(server.url("/echo"));
-    request->addPostValue("2", "__pid");
-    request->addFile(home.root() + "/missing.gif", "Tavik.gif", "image/gif", "c_q23");
-    RecordingDelegate delegate;
-    request->setDelegate(&delegate);
-    request->startSynchronous();
-    EXPECT_EQ(delegate.failed, 1);
-    EXPECT_EQ(delegate.finished, 0);
-    ASSERT_TRUE(request->error().has_value());
-    EXPECT_EQ(request->responseStatusCode(), 0);
+    for (const QString& path : {home.root() + "/missing.gif", QString(), home.root()}) {
+        SCOPED_TRACE(path.toStdString());
+        auto request = HttpRequest::formRequestWithURL(server.url("/echo"));
+        request->addPostValue("2", "__pid");
+        request->addFile(path, "Tavik.gif", "image/gif", "c_q23");
+        RecordingDelegate delegate;
+        request->setDelegate(&delegate);
+        request->startSynchronous();
+        EXPECT_EQ(delegate.failed, 1);
+        EXPECT_EQ(delegate.finished, 0);
+        ASSERT_TRUE(request->error().has_value());
+        EXPECT_EQ(request->responseStatusCode(), 0);
+    }
 }
 
 TEST_F(HttpRequestTest, EmptyFormGoesOutAsPostWithEmptyBodyAndCustomHeaders)
