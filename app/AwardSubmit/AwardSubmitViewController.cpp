@@ -7,6 +7,7 @@
 #include "platform/ui/InterfaceLoader.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TableViewCell.h"
+#include "platform/ui/WebView.h"
 
 #include <QLineEdit>
 #include <QUrl>
@@ -55,6 +56,7 @@ void AwardSubmitViewController::didReceiveMemoryWarning()
 void AwardSubmitViewController::viewDidLoad()
 {
     platform::ViewController::viewDidLoad();
+    mWebView->loadHTMLString(regulationsHTML(), QUrl());
 }
 
 void AwardSubmitViewController::viewDidUnload()

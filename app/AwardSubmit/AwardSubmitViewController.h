@@ -12,6 +12,7 @@ class QLineEdit;
 namespace platform {
 class Switch;
 class TableViewCell;
+class WebView;
 }
 
 // The award entry screen: the award's regulations, the entry form in a table of static cells,
@@ -73,7 +74,7 @@ private:
 
     platform::ProgressOverlay* HUD { nullptr };
     QString fileName_;
-    QWidget* mWebView { nullptr };
+    platform::WebView* mWebView { nullptr };
     QLineEdit* mTitleText { nullptr };
     QLineEdit* mDescText { nullptr };
     QLineEdit* mNameText { nullptr };

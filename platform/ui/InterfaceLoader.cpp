@@ -7,6 +7,7 @@
 #include "platform/ui/Switch.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
+#include "platform/ui/WebView.h"
 
 #include <QFile>
 #include <QLabel>
@@ -32,6 +33,8 @@ public:
             widget = new TableView(parent);
         else if (className == QLatin1String("platform::TableViewCell"))
             widget = new TableViewCell(parent);
+        else if (className == QLatin1String("platform::WebView"))
+            widget = new WebView(parent);
         else
             return QUiLoader::createWidget(className, parent, name);
         widget->setObjectName(name);

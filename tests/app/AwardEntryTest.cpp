@@ -10,6 +10,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/UiQuery.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/MultipartBody.h"
@@ -150,6 +151,15 @@ TEST_F(AwardTest, EntryScreenShowsTheNineCellsInOrderAndStaysUpright)
     }
     EXPECT_NE(table->cellForRowAtIndexPath({ 0, 1 })->findChild<QLineEdit*>("mTitleText"), nullptr);
     EXPECT_NE(table->cellForRowAtIndexPath({ 0, 7 })->findChild<platform::Button*>("mSubmitButton"), nullptr);
+
+    // The regulations are in the web view, loaded from the text itself with no base address.
+    auto* regulations = entryControl<platform::WebView>("mWebView");
+    ASSERT_NE(regulations, nullptr);
+    EXPECT_FALSE(regulations->isLoading());
+    EXPECT_EQ(regulations->url().scheme(), "data");
+    const QString page = QUrl::fromPercentEncoding(regulations->url().toEncoded());
+    for (const char* text : { "募集要項", "2012/2/15しめきりです。", "Regulations", "The deadline is be Feb, 15, 2012. 15:00 GMT" })
+        EXPECT_TRUE(page.contains(QString::fromUtf8(text))) << text;
 
     EXPECT_TRUE(screen->shouldAutorotateToInterfaceOrientation(platform::InterfaceOrientation::Portrait));
     for (auto other : { platform::InterfaceOrientation::PortraitUpsideDown, platform::InterfaceOrientation::LandscapeLeft,

@@ -2,6 +2,7 @@
 
 Prints its port on the first line of stdout, then serves until killed.
   --tls CERT KEY   serve HTTPS with that certificate
+GET /requests answers the requests seen so far ("METHOD /path?query"), as a JSON list.
 """
 import base64
 import http.server
@@ -14,6 +15,8 @@ import urllib.parse
 import zlib
 
 THANKS = "ありがとうございました"
+# Every path asked for so far, for /requests.
+SEEN = []
 
 # The award form service: every request to /award/<mode>/ is recorded (GET /award-log lists them).
 # A GET starts a session with a cookie; the confirmation ("confirm=登録") is thanked in the mode
@@ -88,7 +91,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
             with AWARD_LOCK:
                 self.reply(200, json.dumps(AWARD_LOG).encode("utf-8"), "application/json")
             return
-        if path == "/shift_jis":
+        if path != "/requests":
+            SEEN.append(self.command + " " + self.path)
+        if path == "/requests":
+            self.reply(200, json.dumps(SEEN).encode("utf-8"), "application/json")
+        elif path == "/html":
+            # /html?body=HTML: a page, for web views.
+            query = urllib.parse.parse_qs(self.path.partition("?")[2], keep_blank_values=True)
+            self.reply(200, query.get("body", [""])[0].encode("utf-8"), "text/html; charset=utf-8")
+        elif path == "/shift_jis":
             self.reply(200, THANKS.encode("shift_jis"), "text/html; charset=Shift_JIS")
         elif path == "/euc-jp":
             self.reply(200, THANKS.encode("euc_jp"), 'text/html;charset="euc-jp"')
