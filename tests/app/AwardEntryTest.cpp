@@ -270,11 +270,11 @@ TEST_F(AwardSubmissionTest, EntryGoesOutInFourRequestsAndIsThanked)
         EXPECT_EQ(requests[i]["method"].toString(), methods[i]) << i;
         EXPECT_EQ(requests[i]["path"].toString(), "/award/open/") << i;
     }
-    EXPECT_EQ(requests[0]["headers"]["cookie"].toString(), QString()) << "a fresh session";
-    const QString cookie = requests[1]["headers"]["cookie"].toString();
-    EXPECT_TRUE(cookie.startsWith("award_session=")) << cookie.toStdString();
-    EXPECT_EQ(requests[2]["headers"]["cookie"].toString(), cookie);
-    EXPECT_EQ(requests[3]["headers"]["cookie"].toString(), cookie);
+    // The session cookie of the first answer goes back with the three later requests.
+    const QString session = requests[0]["session"].toString();
+    ASSERT_FALSE(session.isEmpty());
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(requests[i]["headers"]["cookie"].toString(), session) << i;
 
     EXPECT_EQ(requests[1]["headers"]["content-length"].toString(), "0");
     EXPECT_EQ(bodyOf(requests[1]), QByteArray());

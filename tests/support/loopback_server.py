@@ -19,8 +19,8 @@ THANKS = "ありがとうございました"
 SEEN = []
 
 # The award form service: every request to /award/<mode>/ is recorded (GET /award-log lists them).
-# A GET starts a session with a cookie; the confirmation ("confirm=登録") is thanked in the mode
-# "open" and answered with the form again in any other mode. Pages are in Shift_JIS.
+# A GET starts a session with a cookie (recorded as "session"); the confirmation ("confirm=登録")
+# is thanked in the mode "open" and answered with the form again in any other. Pages are Shift_JIS.
 AWARD_LOG = []
 AWARD_LOCK = threading.Lock()
 AWARD_FORM = ('<html><head><meta http-equiv="Content-Type" content="text/html; charset=Shift_JIS"></head>'
@@ -65,19 +65,21 @@ class Handler(http.server.BaseHTTPRequestHandler):
             pass
 
     def award(self, path, received):
-        with AWARD_LOCK:
-            AWARD_LOG.append({
-                "method": self.command,
-                "path": self.path,
-                "headers": {name.lower(): value for name, value in self.headers.items()},
-                "body": base64.b64encode(received).decode("ascii"),
-            })
+        record = {
+            "method": self.command,
+            "path": self.path,
+            "headers": {name.lower(): value for name, value in self.headers.items()},
+            "body": base64.b64encode(received).decode("ascii"),
+        }
         extra = []
         page = AWARD_FORM
         if self.command == "GET":
-            extra.append(("Set-Cookie", "award_session=%s; Path=/; Secure; HttpOnly" % secrets.token_hex(8)))
+            record["session"] = "award_session=" + secrets.token_hex(8)
+            extra.append(("Set-Cookie", record["session"] + "; Path=/; Secure; HttpOnly"))
         elif AWARD_CONFIRMATION in received.split(b"&") and path.startswith("/award/open/"):
             page = AWARD_THANKS
+        with AWARD_LOCK:
+            AWARD_LOG.append(record)
         self.reply(200, page.encode("shift_jis"), "text/html; charset=Shift_JIS", extra)
 
     def handle_any(self):
