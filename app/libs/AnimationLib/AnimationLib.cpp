@@ -41,12 +41,17 @@ void attach(QWidget* view, std::shared_ptr<const platform::Animation> child, dou
     platform::layer(view)->addAnimation(std::move(group), key);
 }
 
-void fade(QWidget* view, float duration, float fromAlpha, float toAlpha, const QString& key)
+// An opacity effect under `key`; `endAlpha`, if any, becomes the view's own alpha afterwards.
+void fade(QWidget* view, float duration, float fromAlpha, float toAlpha, const QString& key, std::optional<float> endAlpha)
 {
+    if (!view)
+        return;
     const double seconds = duration;
     auto opacity = basicAnimation(QStringLiteral("opacity"), fromAlpha, toAlpha);
     opacity->setDuration(seconds);
     attach(view, std::move(opacity), seconds, std::nullopt, key);
+    if (endAlpha)
+        platform::setAlpha(view, *endAlpha);
 }
 
 void scaleTo(QWidget* view, float from, float to, float duration, float endScaleX)
@@ -90,33 +95,22 @@ void AnimationLib::move(QWidget* view, QPointF start, QPointF end, float duratio
 
 void AnimationLib::fadeIn(QWidget* view, float duration)
 {
-    if (!view)
-        return;
-    fade(view, duration, 0.0f, 1.0f, QStringLiteral("animateMyOpacityFadeIn"));
-    platform::setAlpha(view, 1.0f);
+    fade(view, duration, 0.0f, 1.0f, QStringLiteral("animateMyOpacityFadeIn"), 1.0f);
 }
 
 void AnimationLib::fadeIn(QWidget* view, float duration, float fromAlpha, float toAlpha)
 {
-    if (!view)
-        return;
-    fade(view, duration, fromAlpha, toAlpha, QStringLiteral("animateMyOpacityFadeIn"));
+    fade(view, duration, fromAlpha, toAlpha, QStringLiteral("animateMyOpacityFadeIn"), std::nullopt);
 }
 
 void AnimationLib::fadeOut(QWidget* view, float duration)
 {
-    if (!view)
-        return;
-    fade(view, duration, 1.0f, 0.0f, QStringLiteral("animateMyOpacityFadeout"));
-    platform::setAlpha(view, 0.0f);
+    fade(view, duration, 1.0f, 0.0f, QStringLiteral("animateMyOpacityFadeout"), 0.0f);
 }
 
 void AnimationLib::fadeOut(QWidget* view, float duration, float fromAlpha, float toAlpha)
 {
-    if (!view)
-        return;
-    fade(view, duration, fromAlpha, toAlpha, QStringLiteral("animateMyOpacityFadeout"));
-    platform::setAlpha(view, 0.0f);
+    fade(view, duration, fromAlpha, toAlpha, QStringLiteral("animateMyOpacityFadeout"), 0.0f);
 }
 
 void AnimationLib::nudge(QWidget* view)
