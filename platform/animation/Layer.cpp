@@ -2,8 +2,9 @@
 
 #include "platform/animation/Animation.h"
 #include "platform/animation/AnimationDelegate.h"
-#include "platform/animation/LayerEffect.h"
+#include "platform/animation/LayerPicture.h"
 
+#include <QEvent>
 #include <QVariantAnimation>
 #include <QWidget>
 #include <algorithm>
@@ -26,6 +27,36 @@ AnimationDelegate* delegateOf(const Animation& animation)
 Layer::Layer(QWidget* view)
     : QObject(view)
 {
+    view->installEventFilter(this);
+}
+
+Layer::~Layer()
+{
+    if (mPicture)
+        mPicture->deleteLater();
+}
+
+bool Layer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parent()) {
+        switch (event->type()) {
+        case QEvent::ParentChange:
+            if (mPicture)
+                mPicture->deleteLater();
+            mPicture.clear();
+            refresh();
+            break;
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::Move:
+        case QEvent::Resize:
+            refresh();
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
 }
 
 Layer* Layer::of(QWidget* view)
@@ -158,20 +189,15 @@ void Layer::refresh()
     const QTransform picture = QTransform::fromTranslate(-centre.x(), -centre.y()) * shown.transform.toTransform()
         * QTransform::fromTranslate(centre.x() + shift.x(), centre.y() + shift.y());
     const bool plain = shown.opacity == 1.0f && picture.isIdentity();
-    if (!mEffect && plain)
+    if (plain || !v->parentWidget() || !v->isVisible()) {
+        if (mPicture)
+            mPicture->hide();
         return;
-    if (!mEffect) {
-        mEffect = new LayerEffect(v);
-        v->setGraphicsEffect(mEffect);
     }
-    mEffect->setPicture(shown.opacity, picture);
-    mEffect->setEnabled(!plain);
-
-    // The picture may have left places that the view's own repaint does not reach.
-    const QRectF bounds = picture.mapRect(QRectF(v->rect())).translated(v->pos());
-    if (QWidget* parent = v->parentWidget())
-        parent->update(bounds.united(mPaintedBounds).toAlignedRect());
-    mPaintedBounds = bounds;
+    if (!mPicture)
+        mPicture = new LayerPicture(v);
+    mPicture->setPicture(shown.opacity, picture);
+    mPicture->show();
 }
 
 }

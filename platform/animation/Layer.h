@@ -18,14 +18,13 @@ class QWidget;
 namespace platform {
 
 class Animation;
-class LayerEffect;
+class LayerPicture;
 
 // What a view shows on the screen: its centre, opacity and transform, with the animations that
 // play on them. An attached animation runs at once on Qt's animation clock, shows its values in
 // place of the layer's own while it runs and leaves the layer when it ends; from then on the view
-// shows its own values again. A widget cannot turn, scale or mirror itself, so whenever the layer
-// shows anything but its plain picture, the view's picture is painted through a graphics effect.
-// One layer per view, a child of it. Main thread only.
+// shows its own values again. Whenever the layer shows anything but the view's plain look, a
+// LayerPicture over the view shows it instead. One layer per view, a child of it. Main thread only.
 class Layer : public QObject {
     Q_OBJECT
 
@@ -56,6 +55,8 @@ public:
 
 private:
     explicit Layer(QWidget* view);
+    ~Layer() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     struct Playing {
         QString key;
@@ -73,8 +74,7 @@ private:
     // The centre last set, kept exactly while the view stays where it put it.
     std::optional<QPointF> mPosition;
     QRect mPlacedGeometry;
-    QPointer<LayerEffect> mEffect;
-    QRectF mPaintedBounds;
+    QPointer<LayerPicture> mPicture;
 };
 
 }

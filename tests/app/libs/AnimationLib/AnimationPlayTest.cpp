@@ -53,16 +53,17 @@ TEST(AnimationPlay, AnEffectPlaysOnARealWidgetAndIsRemovedWhenDoneLeavingTheView
     const QList<PlayCase> cases {
         { "scaleAndFlip: half size unmirrored, then full size mirrored",
             [](QWidget* v) { AnimationLib::scaleAndFlip(v, 0.5f, 1.0f, 0.4f); },
-            { { { 65, 100 }, Qt::white }, { { 90, 100 }, Qt::red }, { { 110, 100 }, Qt::blue }, { { 135, 100 }, Qt::white } },
+            { { { 65, 100 }, Qt::green }, { { 90, 100 }, Qt::red }, { { 110, 100 }, Qt::blue }, { { 135, 100 }, Qt::green },
+                { { 100, 70 }, Qt::white } },
             { { { 70, 100 }, Qt::blue }, { { 130, 100 }, Qt::red } } },
         { "move: from the start point away from the centre, then at the end point",
             [](QWidget* v) { AnimationLib::move(v, { 50, 50 }, { 140, 140 }, 0.4f, std::nullopt); },
-            { { { 30, 50 }, Qt::red }, { { 70, 50 }, Qt::blue }, { { 140, 140 }, Qt::white } },
+            { { { 30, 50 }, Qt::red }, { { 70, 50 }, Qt::blue }, { { 140, 140 }, Qt::white }, { { 150, 100 }, Qt::green } },
             { { { 120, 140 }, Qt::red }, { { 160, 140 }, Qt::blue }, { { 50, 50 }, Qt::white } } },
         { "fadeOut to half: opaque at first, then transparent",
             [](QWidget* v) { AnimationLib::fadeOut(v, 0.4f, 1.0f, 0.5f); },
             { { { 80, 100 }, Qt::red } },
-            { { { 80, 100 }, Qt::white }, { { 120, 100 }, Qt::white } } },
+            { { { 80, 100 }, Qt::green }, { { 120, 70 }, Qt::white } } },
     };
     for (const PlayCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -72,6 +73,7 @@ TEST(AnimationPlay, AnEffectPlaysOnARealWidgetAndIsRemovedWhenDoneLeavingTheView
         palette.setColor(QPalette::Window, Qt::white);
         window.setPalette(palette);
         window.setAutoFillBackground(true);
+        filled(&window, { 0, 96, 200, 8 }, Qt::green);  // beneath the view
         auto* view = new Picture(&window);
         window.show();
 
