@@ -54,6 +54,8 @@ void fade(QWidget* view, float duration, float fromAlpha, float toAlpha, const Q
         platform::setAlpha(view, *endAlpha);
 }
 
+// A uniform, unmirrored scale from `from` to `to`; the view's own transform ends as a scale by
+// (endScaleX, to).
 void scaleTo(QWidget* view, float from, float to, float duration, float endScaleX)
 {
     const double seconds = duration;
