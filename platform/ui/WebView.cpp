@@ -7,6 +7,7 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <utility>
 
 namespace platform {
 
@@ -119,6 +120,9 @@ WebView::~WebView()
     disconnect(mPage, nullptr, this, nullptr);
     mLoading = false;
     setSettling(false);
+    // The engine answers a script still running with the page's end; that must reach this view
+    // while it is still whole, not from the base class's destructor.
+    delete std::exchange(mPage, nullptr);
 }
 
 void WebView::setDelegate(WebViewDelegate* delegate)
