@@ -7,7 +7,8 @@ Prints its port on the first line of stdout, then serves until killed.
   --status-error TEXT                          status updates answer 401 with this error message
 
 Endpoints: POST /oauth/request_token, GET /oauth/authorize (redirects to the oauth_callback of
-the request token), POST /oauth/access_token, POST /1/statuses/update.json,
+the request token), POST /oauth/access_token (the access tokens it gives count from access1; the
+token "stored-token" with the secret "stored-token-secret" is known from the start), POST /1/statuses/update.json,
 POST /1/uploadAndPost.json, GET /callback (must never be loaded), GET /events (what happened, as
 JSON: one object per request with its path, whether its OAuth signature checked out, its form).
 """
@@ -23,12 +24,17 @@ import urllib.parse
 EVENTS = []
 LOCK = threading.Lock()
 REQUEST_TOKENS = {}  # token -> (secret, callback, verifier)
-ACCESS_TOKENS = {}   # token -> secret
+# token -> secret; one as if from a sign-in of an earlier run
+ACCESS_TOKENS = {"stored-token": "stored-token-secret"}
 ARGS = None
 
 
 def enc(text):
     return urllib.parse.quote(text, safe="-._~")
+
+
+def compact(value):
+    return json.dumps(value, separators=(",", ":"))
 
 
 def oauth_header(value):
@@ -146,11 +152,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
             event["signed"] = signature_ok(self.command, base_uri, query, form, oauth, ACCESS_TOKENS.get(token, ""))
             self.record(event)
             if ARGS.status_error:
-                self.reply(401, json.dumps({"request": path, "error": ARGS.status_error}), "application/json")
+                self.reply(401, compact({"request": path, "error": ARGS.status_error}), "application/json")
             elif event["signed"]:
-                self.reply(200, json.dumps({"id": 1, "text": dict(form).get("status", "")}), "application/json")
+                self.reply(200, compact({"id": 1, "text": dict(form).get("status", "")}), "application/json")
             else:
-                self.reply(401, json.dumps({"error": "Could not authenticate you."}), "application/json")
+                self.reply(401, compact({"error": "Could not authenticate you."}), "application/json")
         elif path == "/1/uploadAndPost.json":
             event["contentType"] = content_type.split(";")[0]
             event["parts"] = multipart_parts(content_type, body) if "multipart" in content_type else []
