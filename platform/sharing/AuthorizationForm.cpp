@@ -1,5 +1,6 @@
 #include "platform/sharing/AuthorizationForm.h"
 
+#include "platform/sharing/FormButton.h"
 #include "platform/sharing/Localization.h"
 #include "platform/sharing/ModalPresenter.h"
 
@@ -30,10 +31,8 @@ QWidget* AuthorizationForm::loadView()
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("authorizationForm"));
     view->setAutoFillBackground(true);
-    auto* cancel = new QPushButton(localizedString(QStringLiteral("Cancel")), view);
-    cancel->setObjectName(QStringLiteral("mCancelButton"));
-    auto* signIn = new QPushButton(localizedString(QStringLiteral("Sign In")), view);
-    signIn->setObjectName(QStringLiteral("mSignInButton"));
+    auto* cancel = makeFormButton(QStringLiteral("mCancelButton"), localizedString(QStringLiteral("Cancel")), view);
+    auto* signIn = makeFormButton(QStringLiteral("mSignInButton"), localizedString(QStringLiteral("Sign In")), view);
     auto* caption = new QLabel(mCaption, view);
     caption->setObjectName(QStringLiteral("mCaptionLabel"));
     caption->setWordWrap(true);

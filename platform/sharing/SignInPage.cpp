@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/MainThread.h"
+#include "platform/sharing/FormButton.h"
 #include "platform/sharing/Localization.h"
 #include "platform/sharing/ModalPresenter.h"
 
@@ -66,9 +67,7 @@ protected:
         auto* view = new QWidget;
         view->setObjectName(QStringLiteral("signInPage"));
         view->setAutoFillBackground(true);
-        auto* close = new QPushButton(localizedString(QStringLiteral("Close")), view);
-        close->setObjectName(QStringLiteral("mCloseButton"));
-        close->setAutoDefault(false);
+        auto* close = makeFormButton(QStringLiteral("mCloseButton"), localizedString(QStringLiteral("Close")), view);
         auto* title = new QLabel(localizedString(QStringLiteral("Sign In")), view);
         title->setObjectName(QStringLiteral("mTitleLabel"));
         title->setAlignment(Qt::AlignCenter);

@@ -1,5 +1,6 @@
 #include "platform/sharing/TwitterForm.h"
 
+#include "platform/sharing/FormButton.h"
 #include "platform/sharing/Localization.h"
 #include "platform/sharing/ModalPresenter.h"
 #include "platform/sharing/Sharer.h"
@@ -12,17 +13,6 @@
 #include <utility>
 
 namespace platform {
-namespace {
-
-QPushButton* makeButton(const QString& name, const QString& title, QWidget* parent)
-{
-    auto* button = new QPushButton(title, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
-
-}
 
 TwitterForm::TwitterForm() = default;
 
@@ -62,11 +52,11 @@ QWidget* TwitterForm::loadView()
     view->setObjectName(QStringLiteral("twitterForm"));
     view->setAutoFillBackground(true);
 
-    mCancelButton = makeButton(QStringLiteral("mCancelButton"), localizedString(QStringLiteral("Cancel")), view);
+    mCancelButton = makeFormButton(QStringLiteral("mCancelButton"), localizedString(QStringLiteral("Cancel")), view);
     auto* title = new QLabel(QStringLiteral("Twitter"), view);
     title->setObjectName(QStringLiteral("mTitleLabel"));
     title->setAlignment(Qt::AlignCenter);
-    mSendButton = makeButton(QStringLiteral("mSendButton"), localizedString(QStringLiteral("Send to Twitter")), view);
+    mSendButton = makeFormButton(QStringLiteral("mSendButton"), localizedString(QStringLiteral("Send to Twitter")), view);
     mTextView = new QTextEdit(view);
     mTextView->setObjectName(QStringLiteral("mTextView"));
     mTextView->setAcceptRichText(false);

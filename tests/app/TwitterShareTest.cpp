@@ -72,14 +72,6 @@ protected:
     {
         testsupport::writeFile(home.documents() + "/Tavik.gif", bytes);
     }
-    void waitIdle()
-    {
-        const QDeadlineTimer deadline(30000);
-        do {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        } while (platform::PendingWork::count() > 0 && !deadline.hasExpired());
-    }
     // Waits until `done` holds, the program working meanwhile.
     static bool spinUntil(const std::function<bool()>& done)
     {
