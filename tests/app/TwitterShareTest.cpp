@@ -61,11 +61,13 @@ protected:
         const QString json = QString(R"({"twitterConsumerKey": "consumer-key", "twitterConsumerSecret": "consumer-secret",
             "twitterCallbackURL": "%1", "twitterRequestTokenURL": "%2", "twitterAuthorizeURL": "%3",
             "twitterAccessTokenURL": "%4", "twitterStatusUpdateURL": "%5", "imageHostUploadURL": "%6",
-            "imageHostAPIKey": "0123456789abcdef0123456789abcdef", "downloadLinkURL": "https://tavik.example/d")")
+            "imageHostAPIKey": "0123456789abcdef0123456789abcdef", "downloadLinkURL": "https://tavik.example/d",
+            "shortenerURL": "%7", "shortenerLogin": "maker", "shortenerAPIKey": "R_0123456789abcdef0123456789abcdef")")
                                  .arg(service.url("/callback").toString(), service.url("/oauth/request_token").toString(),
                                      service.url("/oauth/authorize").toString(), service.url("/oauth/access_token").toString(),
                                      service.url("/1/statuses/update.json").toString(),
-                                     service.url("/1/uploadAndPost.json").toString());
+                                     service.url("/1/uploadAndPost.json").toString())
+                                 .arg(service.url("/v3/shorten").toString());
         home.setSettings((json + (overrides.isEmpty() ? "" : ", " + overrides) + "}").toUtf8());
     }
     void writeGif(const QByteArray& bytes)
@@ -313,6 +315,51 @@ TEST_F(TwitterShareTest, TextItemIsASignedStatusUpdateAndAUsedNonceAsksForANewSi
         while (form())
             platform::ModalPresenter::dismiss(form(), false);
     }
+}
+
+TEST_F(TwitterShareTest, LinkIsShortenedIntoTheTweetText)
+{
+    struct Case {
+        const char* name;
+        QString link;
+        QString statusUpdateURL;
+        QString status;
+        QString alert;
+    };
+    const Case cases[] = {
+        { "shortened", "https://example.com/a b?x=1&y=!*'();:@$,[]", {}, "Look https://sho.rt/abc", {} },
+        { "short already", "https://example.com/already%20short", {}, "Look https://example.com/already short", {} },
+        { "no short link", "https://example.com/broken", {}, "Look https://example.com/broken",
+            "Shorten URL Error|We could not shorten the URL." },
+        { "offline", "https://example.com/a%20b", "https://api.twitter.invalid/1/statuses/update.json",
+            "A title https://example.com/a b", {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        useSettings(c.statusUpdateURL.isEmpty() ? QString() : QString(R"("twitterStatusUpdateURL": "%1")").arg(c.statusUpdateURL));
+        platform::ShareItem item;
+        item.setShareType(platform::ShareType::Link);
+        item.setTitle("A title");
+        item.setText("Look");
+        item.setUrl(QUrl(c.link));
+        platform::Sharer::shareItem<TwitterSharer>(item);
+        waitIdle();
+        ASSERT_NE(form(), nullptr);
+        EXPECT_EQ(form()->text(), c.status);
+        EXPECT_EQ(ActivityNotice::current(), nullptr);
+        EXPECT_EQ(alerts(), c.alert.isEmpty() ? QStringList() : QStringList { c.alert });
+        if (!c.alert.isEmpty()) {
+            EXPECT_EQ(AlertView::visibleAlerts().first()->buttonTitles(), QStringList { "Continue" });
+        }
+        closeAlerts();
+        form()->view()->findChild<QPushButton*>("mCancelButton")->click();
+        waitIdle();
+    }
+    const QJsonArray asked = eventsAt(twitter, "/v3/shorten");
+    ASSERT_EQ(asked.size(), 3) << "offline, nothing is asked";
+    EXPECT_EQ(asked[0]["rawQuery"].toString(),
+        "login=maker&apikey=R_0123456789abcdef0123456789abcdef&longUrl="
+        "https%3A%2F%2Fexample.com%2Fa%2520b%3Fx%3D1%26y%3D%21%2A%27%28%29%3B%3A%40%24%2C%5B%5D&format=txt");
 }
 
 }

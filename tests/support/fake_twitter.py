@@ -9,7 +9,8 @@ Prints its port on the first line of stdout, then serves until killed.
 Endpoints: POST /oauth/request_token, GET /oauth/authorize (redirects to the oauth_callback of
 the request token), POST /oauth/access_token (the access tokens it gives count from access1; the
 token "stored-token" with the secret "stored-token-secret" is known from the start), POST /1/statuses/update.json,
-POST /1/uploadAndPost.json, GET /callback (must never be loaded), GET /events (what happened, as
+POST /1/uploadAndPost.json, GET /v3/shorten (a short link; for a longUrl with "already" in it the
+answer for a link that is short already, with "broken" a failure), GET /callback (must never be loaded), GET /events (what happened, as
 JSON: one object per request with its path, whether its OAuth signature checked out, its form).
 """
 import argparse
@@ -157,6 +158,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.reply(200, compact({"id": 1, "text": dict(form).get("status", "")}), "application/json")
             else:
                 self.reply(401, compact({"error": "Could not authenticate you."}), "application/json")
+        elif path == "/v3/shorten":
+            event["rawQuery"] = query_text
+            self.record(event)
+            long_url = dict(query).get("longUrl", "")
+            if "already" in long_url:
+                self.reply(200, "ALREADY_A_SHORT_LINK\n")
+            elif "broken" in long_url:
+                self.reply(500, "INVALID_URI")
+            else:
+                self.reply(200, "\r\nhttps://sho.rt/abc\n")
         elif path == "/1/uploadAndPost.json":
             event["contentType"] = content_type.split(";")[0]
             event["parts"] = multipart_parts(content_type, body) if "multipart" in content_type else []
