@@ -362,4 +362,39 @@ TEST_F(TwitterShareTest, LinkIsShortenedIntoTheTweetText)
         "https%3A%2F%2Fexample.com%2Fa%2520b%3Fx%3D1%26y%3D%21%2A%27%28%29%3B%3A%40%24%2C%5B%5D&format=txt");
 }
 
+TEST_F(TwitterShareTest, FailedRequestTokenStepEndsTheShareWithItsAlert)
+{
+    platform::OAuthSharer::removeStoredAccessToken("TwitterSharer");
+    QString ownAddress;
+    for (const QHostAddress& address : QNetworkInterface::allAddresses()) {
+        if (!address.isLoopback() && address.protocol() == QAbstractSocket::IPv4Protocol) {
+            ownAddress = address.toString();
+            break;
+        }
+    }
+    QStringList overrides { R"("twitterConsumerSecret": "not the application's")",
+        R"("twitterRequestTokenURL": "http://127.0.0.1:1/oauth/request_token")" };
+    if (!ownAddress.isEmpty()) {
+        overrides << QString(R"("twitterRequestTokenURL": "%1")")
+                         .arg(twitter.url("/oauth/request_token").toString().replace("127.0.0.1", ownAddress));
+    }
+    for (const QString& override : overrides) {
+        SCOPED_TRACE(override.toStdString());
+        useSettings(override);
+        writeGif(testsupport::sampleGifBytes());
+        load().twitterClicked(nullptr);
+        waitIdle();
+        EXPECT_EQ(alerts(), QStringList { "Request Error|Twitter could not start the sign-in." });
+        EXPECT_EQ(AlertView::visibleAlerts().first()->buttonTitles(), QStringList { "Close" });
+        EXPECT_EQ(ActivityNotice::current(), nullptr);
+        EXPECT_EQ(form(), nullptr);
+        EXPECT_TRUE(platform::Sharer::active().isEmpty());
+        closeAlerts();
+    }
+    const QJsonArray asked = eventsAt(twitter, "/oauth/request_token");
+    ASSERT_EQ(asked.size(), 1) << "a request over plain http off loopback is never made";
+    EXPECT_FALSE(asked[0]["signed"].toBool());
+    EXPECT_TRUE(uploads(twitter).isEmpty());
+}
+
 }
