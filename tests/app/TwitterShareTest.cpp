@@ -20,6 +20,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QLineEdit>
 #include <QNetworkInterface>
 #include <QPushButton>
 #include <QTextEdit>
@@ -395,6 +396,48 @@ TEST_F(TwitterShareTest, FailedRequestTokenStepEndsTheShareWithItsAlert)
     ASSERT_EQ(asked.size(), 1) << "a request over plain http off loopback is never made";
     EXPECT_FALSE(asked[0]["signed"].toBool());
     EXPECT_TRUE(uploads(twitter).isEmpty());
+}
+
+TEST_F(TwitterShareTest, UserNameAndPasswordSignInWhenSwitchedOn)
+{
+    platform::OAuthSharer::removeStoredAccessToken("TwitterSharer");
+    EXPECT_FALSE(TwitterSharer().xAuth()) << "made with the web sign-in";
+    writeGif(testsupport::sampleGifBytes());
+    for (const char* password : { "wrong", "right" }) {
+        SCOPED_TRACE(password);
+        // The share call the toolkit makes, with the switch turned on before it starts.
+        auto* sharer = new TwitterSharer;
+        sharer->setParent(QCoreApplication::instance());
+        sharer->setItem(load().getShareItem());
+        sharer->setXAuth(true);
+        sharer->share();
+        waitIdle();
+        const QList<platform::ViewController*> screens = window.screens();
+        ASSERT_EQ(screens.size(), 2);
+        auto* signIn = qobject_cast<platform::AuthorizationForm*>(screens.last());
+        ASSERT_NE(signIn, nullptr);
+        signIn->view()->findChild<QLineEdit*>("Username")->setText("maker");
+        signIn->view()->findChild<QLineEdit*>("Password")->setText(password);
+        signIn->view()->findChild<QPushButton*>("mSignInButton")->click();
+        waitIdle();
+        if (QString(password) == "wrong") {
+            EXPECT_EQ(alerts(), QStringList { "Access Error|Twitter could not finish the sign-in." });
+            EXPECT_TRUE(platform::Sharer::active().isEmpty());
+            closeAlerts();
+            continue;
+        }
+        ASSERT_NE(form(), nullptr) << "signed in, the share goes on to the form";
+        send();
+        ASSERT_TRUE(spinUntil([] { return noticeSays("Saved!"); }));
+    }
+    const QJsonArray asked = eventsAt(twitter, "/oauth/access_token");
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_TRUE(asked[1]["signed"].toBool());
+    EXPECT_EQ(asked[1]["form"]["x_auth_mode"].toString(), "client_auth");
+    EXPECT_TRUE(eventsAt(twitter, "/oauth/request_token").isEmpty());
+    const QJsonArray sent = uploads(twitter);
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0]["parts"][3]["value"].toString(), "access1");
 }
 
 }

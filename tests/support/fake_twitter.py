@@ -8,7 +8,8 @@ Prints its port on the first line of stdout, then serves until killed.
 
 Endpoints: POST /oauth/request_token, GET /oauth/authorize (redirects to the oauth_callback of
 the request token), POST /oauth/access_token (the access tokens it gives count from access1; the
-token "stored-token" with the secret "stored-token-secret" is known from the start), POST /1/statuses/update.json,
+token "stored-token" with the secret "stored-token-secret" is known from the start; without a
+request token it takes the user name "maker" with the password "right"), POST /1/statuses/update.json,
 POST /1/uploadAndPost.json, GET /v3/shorten (a short link; for a longUrl with "already" in it the
 answer for a link that is short already, with "broken" a failure), GET /callback (must never be loaded), GET /events (what happened, as
 JSON: one object per request with its path, whether its OAuth signature checked out, its form).
@@ -138,10 +139,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.reply(302, "<html><body>Signing in</body></html>", "text/html", [("Location", target)])
         elif path == "/oauth/access_token":
             token = oauth.get("oauth_token", "")
-            secret, _, verifier = REQUEST_TOKENS.get(token, ("", "", None))
-            event["signed"] = token in REQUEST_TOKENS and signature_ok(self.command, base_uri, query, form, oauth, secret)
-            if event["signed"] and oauth.get("oauth_verifier") == verifier:
-                access = f"access{len(ACCESS_TOKENS) + 1}"
+            fields = dict(form)
+            if not token and fields.get("x_auth_mode") == "client_auth":
+                # User name and password instead of a request token: maker / right.
+                event["signed"] = signature_ok(self.command, base_uri, query, form, oauth, "")
+                granted = event["signed"] and (fields.get("x_auth_username"), fields.get("x_auth_password")) == ("maker", "right")
+            else:
+                secret, _, verifier = REQUEST_TOKENS.get(token, ("", "", None))
+                event["signed"] = token in REQUEST_TOKENS and signature_ok(self.command, base_uri, query, form, oauth, secret)
+                granted = event["signed"] and oauth.get("oauth_verifier") == verifier
+            if granted:
+                access = f"access{len([t for t in ACCESS_TOKENS if t.startswith('access')]) + 1}"
                 ACCESS_TOKENS[access] = access + "-secret"
                 self.record(event)
                 self.reply(200, f"oauth_token={access}&oauth_token_secret={access}-secret&user_id=1&screen_name=maker")
