@@ -303,7 +303,7 @@ void TwitterSharer::sendImage()
     mRequest = platform::HttpRequest::formRequestWithURL(upload);
     mRequest->addPostValue(setting("imageHostAPIKey"), QStringLiteral("key"));
     mRequest->addPostValue(consumerKey(), QStringLiteral("consumer_token"));
-    mRequest->addPostValue(setting("twitterConsumerSecret"), QStringLiteral("consumer_secret"));
+    mRequest->addPostValue(secretKey(), QStringLiteral("consumer_secret"));
     mRequest->addPostValue(accessToken().key, QStringLiteral("oauth_token"));
     mRequest->addPostValue(accessToken().secret, QStringLiteral("oauth_secret"));
     mRequest->addPostValue(status(), QStringLiteral("message"));
