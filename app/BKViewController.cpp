@@ -61,6 +61,8 @@ void BKViewController::bindInterface(platform::InterfaceBinding& b)
     b.action(QStringLiteral("emailClicked"), [this](QObject* s) { emailClicked(s); });
     b.action(QStringLiteral("emailUsClicked"), [this](QObject* s) { emailUsClicked(s); });
     b.action(QStringLiteral("twitterClicked"), [this](QObject* s) { twitterClicked(s); });
+    b.action(QStringLiteral("gifAwardClicked"), [this](QObject* s) { gifAwardClicked(s); });
+    b.action(QStringLiteral("gifAwardInfoClicked"), [this](QObject* s) { gifAwardInfoClicked(s); });
 }
 
 void BKViewController::viewDidLoad()
