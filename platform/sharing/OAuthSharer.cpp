@@ -7,10 +7,13 @@
 #include "platform/net/SecretTransport.h"
 #include "platform/sharing/ActivityNotice.h"
 #include "platform/sharing/Localization.h"
+#include "platform/sharing/ModalPresenter.h"
 #include "platform/sharing/SignInPage.h"
+#include "platform/ui/ViewController.h"
 
 #include <QPointer>
 #include <QUrlQuery>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -102,7 +105,15 @@ void OAuthSharer::signInFailed(const QString& title, const QString& message, con
     logLine(QStringLiteral("%1 sign-in failed: %2").arg(sharerTitle(), why));
     ActivityNotice::dismiss();
     showAlert(localizedString(title), fillFormat(localizedString(message), { sharerTitle() }));
-    authorizationDidFinish(false);
+    endSignIn(false);
+}
+
+void OAuthSharer::endSignIn(bool success)
+{
+    const QPointer<ViewController> holder = std::exchange(mHolder, nullptr);
+    authorizationDidFinish(success);
+    if (holder && !holder->modalViewController())
+        ModalPresenter::dismiss(holder, true);
 }
 
 void OAuthSharer::tokenRequest()
@@ -151,6 +162,8 @@ void OAuthSharer::tokenAuthorize()
         return;
     }
     QPointer<OAuthSharer> self(this);
+    if (!mHolder)
+        mHolder = ModalPresenter::presentHolder();
     SignInPage::present(start, mAuthorizeCallbackURL,
         [self, authorizeError, authorizeMessage](const QUrl& reached) {
             if (!self)
@@ -167,7 +180,7 @@ void OAuthSharer::tokenAuthorize()
         [self] {
             // Closing the sign-in page drops the share without a word.
             if (self)
-                self->authorizationDidFinish(false);
+                self->endSignIn(false);
         });
 }
 
@@ -216,7 +229,7 @@ void OAuthSharer::acceptAccessToken(const Token& token)
     mRequestToken = {};
     mVerifier.clear();
     storeAccessToken();
-    authorizationDidFinish(true);
+    endSignIn(true);
 }
 
 void OAuthSharer::fetchSignedPost(const QUrl& url, const oauth::Parameters& parameters, FetchFinished finished,

@@ -4,6 +4,7 @@
 #include "platform/sharing/Sharer.h"
 
 #include <QByteArray>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <functional>
@@ -12,6 +13,7 @@
 namespace platform {
 
 class HttpRequest;
+class ViewController;
 
 // A sharer whose service signs the user in with OAuth 1.0: a request token (a signed POST that
 // carries oauth_callback), the authorize page in a web view until it leads to the callback
@@ -82,6 +84,9 @@ private:
     std::shared_ptr<HttpRequest> signedPost(const QUrl& url, const Token& token, const oauth::Parameters& parameters,
         const oauth::Parameters& extra);
     void signInFailed(const QString& title, const QString& message, const QString& why);
+    // Ends the sign-in: the share goes on or ends, and the screen that held the sign-in's
+    // screens closes unless the share showed its own screen over it.
+    void endSignIn(bool success);
     QString keychainService() const;
 
     QString mConsumerKey;
@@ -93,6 +98,7 @@ private:
     Token mRequestToken;
     QString mVerifier;
     Token mAccessToken;
+    QPointer<ViewController> mHolder;
 };
 
 }

@@ -1,21 +1,17 @@
 #include "platform/sharing/SignInPage.h"
 
-#include "platform/core/Log.h"
 #include "platform/core/MainThread.h"
 #include "platform/sharing/FormButton.h"
 #include "platform/sharing/Localization.h"
 #include "platform/sharing/ModalPresenter.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/WebView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#if __has_include("platform/ui/WebView.h")
-#include "platform/ui/WebView.h"
-#define TAVIK_HAS_WEB_VIEW 1
-#endif
 
 namespace platform {
 namespace {
@@ -32,7 +28,6 @@ QString pathOf(const QUrl& url)
     return path.isEmpty() ? QStringLiteral("/") : path;
 }
 
-#ifdef TAVIK_HAS_WEB_VIEW
 class SignInScreen : public ViewController, public WebViewDelegate {
 public:
     SignInScreen(QUrl start, QUrl callback, std::function<void(const QUrl&)> done, std::function<void()> cancelled)
@@ -102,7 +97,9 @@ private:
         mEnded = true;
         mWebView->setDelegate(nullptr);
         mWebView->stopLoading();
-        ModalPresenter::dismiss(this, true);
+        // Only the page closes: a holder below it stays for the screen that comes next.
+        if (ViewController* below = parentViewController())
+            below->dismissModalViewControllerAnimated(true);
         report();
     }
 
@@ -113,7 +110,6 @@ private:
     QPointer<WebView> mWebView;
     bool mEnded { false };
 };
-#endif
 
 }
 
@@ -127,16 +123,7 @@ bool SignInPage::leadsTo(const QUrl& url, const QUrl& callback)
 void SignInPage::present(const QUrl& start, const QUrl& callback, std::function<void(const QUrl& reached)> done,
     std::function<void()> cancelled)
 {
-#ifdef TAVIK_HAS_WEB_VIEW
     ModalPresenter::present(std::make_unique<SignInScreen>(start, callback, std::move(done), std::move(cancelled)), true);
-#else
-    Q_UNUSED(start);
-    Q_UNUSED(callback);
-    Q_UNUSED(done);
-    logLine(QStringLiteral("Sign-in pages need a web view, which this build lacks"));
-    if (cancelled)
-        cancelled();
-#endif
 }
 
 }

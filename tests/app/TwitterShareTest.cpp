@@ -98,11 +98,7 @@ protected:
         }
         return texts;
     }
-    TwitterForm* form()
-    {
-        const QList<platform::ViewController*> screens = window.screens();
-        return screens.size() == 2 ? qobject_cast<TwitterForm*>(screens.last()) : nullptr;
-    }
+    TwitterForm* form() { return qobject_cast<TwitterForm*>(window.screens().last()); }
     void send(const QString& text = {})
     {
         ASSERT_NE(form(), nullptr);
@@ -306,15 +302,20 @@ TEST_F(TwitterShareTest, TextItemIsASignedStatusUpdateAndAUsedNonceAsksForANewSi
         send();
         ASSERT_TRUE(spinUntil([] { return !alerts().isEmpty(); }));
         EXPECT_EQ(alerts(), QStringList { c.alert });
+        closeAlerts();
         waitIdle();
         EXPECT_EQ(eventsAt(*c.service, "/oauth/request_token").size(), c.signIns);
+        EXPECT_EQ(eventsAt(*c.service, "/oauth/access_token").size(), c.signIns);
+        if (c.signIns) {
+            // Signed in again, the share goes back to its form.
+            ASSERT_NE(form(), nullptr);
+            EXPECT_EQ(platform::Keychain::read(kTokenService, "accessTokenKey"), "access1");
+            form()->view()->findChild<QPushButton*>("mCancelButton")->click();
+            waitIdle();
+        }
+        EXPECT_EQ(window.screens().size(), 1);
+        EXPECT_TRUE(platform::Sharer::active().isEmpty());
         closeAlerts();
-        for (platform::Sharer* sharer : platform::Sharer::active())
-            sharer->finish();
-        waitIdle();
-        closeAlerts();
-        while (form())
-            platform::ModalPresenter::dismiss(form(), false);
     }
 }
 
@@ -438,6 +439,50 @@ TEST_F(TwitterShareTest, UserNameAndPasswordSignInWhenSwitchedOn)
     const QJsonArray sent = uploads(twitter);
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0]["parts"][3]["value"].toString(), "access1");
+}
+
+TEST_F(TwitterShareTest, SignInThatFailsOrIsClosedDropsTheShare)
+{
+    platform::OAuthSharer::removeStoredAccessToken("TwitterSharer");
+    writeGif(testsupport::sampleGifBytes());
+    struct Case {
+        QStringList arguments;
+        QString alert;
+    };
+    const Case cases[] = {
+        { { "--authorize", "deny" }, "Authorize Error|Twitter did not authorize the sign-in." },
+        { { "--refuse-access" }, "Access Error|Twitter could not finish the sign-in." },
+        { { "--authorize", "page" }, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(" ").toStdString());
+        testsupport::LoopbackServer service(c.arguments, "fake_twitter.py");
+        useSettings({}, &service);
+        load().twitterClicked(nullptr);
+        waitIdle();
+        if (c.alert.isEmpty()) {
+            // The page stays until the user closes it; that ends the share without a word.
+            auto* close = window.screens().last()->view()->findChild<QPushButton*>("mCloseButton");
+            ASSERT_NE(close, nullptr);
+            close->click();
+            waitIdle();
+            EXPECT_TRUE(alerts().isEmpty());
+        } else {
+            EXPECT_EQ(alerts(), QStringList { c.alert });
+            for (AlertView* alert : AlertView::visibleAlerts()) {
+                if (alert->title() != "Thank You!") {
+                    EXPECT_EQ(alert->buttonTitles(), QStringList { "Close" });
+                }
+            }
+        }
+        EXPECT_EQ(window.screens().size(), 1);
+        EXPECT_EQ(ActivityNotice::current(), nullptr);
+        EXPECT_TRUE(platform::Sharer::active().isEmpty());
+        EXPECT_FALSE(platform::Keychain::read(kTokenService, "accessTokenKey").has_value());
+        EXPECT_TRUE(uploads(service).isEmpty());
+        EXPECT_TRUE(eventsAt(service, "/callback").isEmpty());
+        closeAlerts();
+    }
 }
 
 }

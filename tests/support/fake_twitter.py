@@ -5,6 +5,9 @@ Prints its port on the first line of stdout, then serves until killed.
   --consumer-key KEY --consumer-secret SECRET   the application that may sign in
   --upload-status N                            status of every upload answer (default 200)
   --status-error TEXT                          status updates answer 401 with this error message
+  --authorize redirect|deny|page               the authorize page sends the user to the callback
+                                               with a verifier (default), without one, or stays
+  --refuse-access                              the access token is never granted
 
 Endpoints: POST /oauth/request_token, GET /oauth/authorize (redirects to the oauth_callback of
 the request token), POST /oauth/access_token (the access tokens it gives count from access1; the
@@ -134,8 +137,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.reply(400, "unknown token")
                 return
             _, callback, verifier = REQUEST_TOKENS[token]
-            target = callback + ("&" if "?" in callback else "?") + urllib.parse.urlencode(
-                {"oauth_token": token, "oauth_verifier": verifier})
+            if ARGS.authorize == "page":
+                self.reply(200, "<html><body><p>Allow Tavik?</p></body></html>", "text/html")
+                return
+            answer = {"denied": token} if ARGS.authorize == "deny" else {"oauth_token": token, "oauth_verifier": verifier}
+            target = callback + ("&" if "?" in callback else "?") + urllib.parse.urlencode(answer)
             self.reply(302, "<html><body>Signing in</body></html>", "text/html", [("Location", target)])
         elif path == "/oauth/access_token":
             token = oauth.get("oauth_token", "")
@@ -148,7 +154,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 secret, _, verifier = REQUEST_TOKENS.get(token, ("", "", None))
                 event["signed"] = token in REQUEST_TOKENS and signature_ok(self.command, base_uri, query, form, oauth, secret)
                 granted = event["signed"] and oauth.get("oauth_verifier") == verifier
-            if granted:
+            if granted and not ARGS.refuse_access:
                 access = f"access{len([t for t in ACCESS_TOKENS if t.startswith('access')]) + 1}"
                 ACCESS_TOKENS[access] = access + "-secret"
                 self.record(event)
@@ -199,6 +205,8 @@ def main():
     parser.add_argument("--consumer-secret", default="consumer-secret")
     parser.add_argument("--upload-status", type=int, default=200)
     parser.add_argument("--status-error", default="")
+    parser.add_argument("--authorize", choices=["redirect", "deny", "page"], default="redirect")
+    parser.add_argument("--refuse-access", action="store_true")
     ARGS = parser.parse_args()
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     print(server.server_address[1], flush=True)

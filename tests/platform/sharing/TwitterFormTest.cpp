@@ -4,9 +4,12 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "platform/core/PendingWork.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/support/TempHome.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextEdit>
@@ -149,4 +152,22 @@ TEST(SignInPage, TheCallbackIsMatchedBySchemeHostPortAndPath)
         EXPECT_EQ(SignInPage::leadsTo(QUrl(c.url), callback), c.matches) << c.url;
     EXPECT_TRUE(SignInPage::leadsTo(QUrl("https://www.example.com/cb?x=1"), QUrl("https://WWW.example.com:443/cb")));
     EXPECT_TRUE(SignInPage::leadsTo(QUrl("http://www.example.com?x=1"), QUrl("http://www.example.com/")));
+}
+
+TEST_F(TwitterFormTest, SignInPageStopsAtTheCallbackReachedByARedirect)
+{
+    testsupport::LoopbackServer server;
+    QUrl reached;
+    int cancelled = 0;
+    const int before = PendingWork::count();
+    SignInPage::present(server.url("/redirect"), server.url("/echo"), [&](const QUrl& url) { reached = url; }, [&] { ++cancelled; });
+    const QDeadlineTimer deadline(30000);
+    while ((reached.isEmpty() || PendingWork::count() > before) && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(reached, server.url("/echo?from=redirect"));
+    EXPECT_EQ(cancelled, 0);
+    EXPECT_EQ(PendingWork::count(), before);
+    EXPECT_EQ(window.screens().size(), 1);
 }
