@@ -2,7 +2,6 @@
 #include "UserPref.h"
 #include "platform/core/Keychain.h"
 #include "platform/core/PendingWork.h"
-#include "platform/net/HttpRequest.h"
 #include "platform/sharing/ActivityNotice.h"
 #include "platform/sharing/ModalPresenter.h"
 #include "platform/sharing/OfflineQueue.h"
@@ -12,7 +11,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Window.h"
 #include "sharing/TwitterSharer.h"
-#include "tests/support/LoopbackServer.h"
+#include "tests/support/FakeTwitter.h"
 #include "tests/support/SampleData.h"
 
 #include <QCoreApplication>
@@ -56,9 +55,9 @@ protected:
     }
 
     // Settings on the fake service; `overrides` is a JSON fragment that replaces any of them.
-    void useSettings(const QString& overrides, const testsupport::LoopbackServer* on = nullptr)
+    void useSettings(const QString& overrides, const testsupport::FakeTwitter* on = nullptr)
     {
-        const testsupport::LoopbackServer& service = on ? *on : twitter;
+        const testsupport::FakeTwitter& service = on ? *on : twitter;
         const QString json = QString(R"({"twitterConsumerKey": "consumer-key", "twitterConsumerSecret": "consumer-secret",
             "twitterCallbackURL": "%1", "twitterRequestTokenURL": "%2", "twitterAuthorizeURL": "%3",
             "twitterAccessTokenURL": "%4", "twitterStatusUpdateURL": "%5", "imageHostUploadURL": "%6",
@@ -106,31 +105,20 @@ protected:
             form()->view()->findChild<QTextEdit*>("mTextView")->setPlainText(text);
         form()->view()->findChild<QPushButton*>("mSendButton")->click();
     }
-    static QJsonArray eventsAt(const testsupport::LoopbackServer& service, const QString& path)
-    {
-        auto request = platform::HttpRequest::requestWithURL(service.url("/events"));
-        request->startSynchronous();
-        QJsonArray matching;
-        for (const QJsonValue& event : QJsonDocument::fromJson(request->responseData()).array()) {
-            if (event["path"].toString() == path)
-                matching.append(event);
-        }
-        return matching;
-    }
-    QJsonArray uploads(const testsupport::LoopbackServer& service) { return eventsAt(service, "/1/uploadAndPost.json"); }
+    static QJsonArray uploads(const testsupport::FakeTwitter& service) { return service.events("/1/uploadAndPost.json"); }
     static bool noticeSays(const QString& text)
     {
         return ActivityNotice::current() && ActivityNotice::current()->text() == text;
     }
 
-    testsupport::LoopbackServer twitter { {}, "fake_twitter.py" };
+    testsupport::FakeTwitter twitter;
     platform::Window window { QRect(0, 0, 320, 480) };
 };
 
 TEST_F(TwitterShareTest, GeneralItemUploadsTheGifAsItIsWhenSentWithTheSixFieldsInOrder)
 {
-    testsupport::LoopbackServer failingService({ "--upload-status", "500" }, "fake_twitter.py");
-    for (const testsupport::LoopbackServer* service : { &twitter, &failingService }) {
+    testsupport::FakeTwitter failingService({ "--upload-status", "500" });
+    for (const testsupport::FakeTwitter* service : { &twitter, &failingService }) {
         SCOPED_TRACE(service == &twitter ? "service answers 200" : "service answers 500");
         useSettings({}, service);
         writeGif("GIF89a old bytes");
@@ -274,7 +262,7 @@ TEST_F(TwitterShareTest, TextItemIsASignedStatusUpdateAndAUsedNonceAsksForANewSi
     EXPECT_EQ(form()->text(), "Plain words");
     send();
     ASSERT_TRUE(spinUntil([] { return noticeSays("Saved!"); }));
-    const QJsonArray posted = eventsAt(twitter, "/1/statuses/update.json");
+    const QJsonArray posted = twitter.events("/1/statuses/update.json");
     ASSERT_EQ(posted.size(), 1);
     EXPECT_TRUE(posted[0]["signed"].toBool());
     EXPECT_EQ(posted[0]["form"]["status"].toString(), "Plain words");
@@ -283,10 +271,10 @@ TEST_F(TwitterShareTest, TextItemIsASignedStatusUpdateAndAUsedNonceAsksForANewSi
     EXPECT_EQ(posted[0]["oauth"]["realm"].toString(), "");
     waitIdle();
 
-    testsupport::LoopbackServer nonce({ "--status-error", "Invalid / used nonce" }, "fake_twitter.py");
-    testsupport::LoopbackServer refusing({ "--status-error", "Status is a duplicate." }, "fake_twitter.py");
+    testsupport::FakeTwitter nonce({ "--status-error", "Invalid / used nonce" });
+    testsupport::FakeTwitter refusing({ "--status-error", "Status is a duplicate." });
     struct Case {
-        const testsupport::LoopbackServer* service;
+        const testsupport::FakeTwitter* service;
         QString alert;
         int signIns;
     };
@@ -304,8 +292,8 @@ TEST_F(TwitterShareTest, TextItemIsASignedStatusUpdateAndAUsedNonceAsksForANewSi
         EXPECT_EQ(alerts(), QStringList { c.alert });
         closeAlerts();
         waitIdle();
-        EXPECT_EQ(eventsAt(*c.service, "/oauth/request_token").size(), c.signIns);
-        EXPECT_EQ(eventsAt(*c.service, "/oauth/access_token").size(), c.signIns);
+        EXPECT_EQ(c.service->events("/oauth/request_token").size(), c.signIns);
+        EXPECT_EQ(c.service->events("/oauth/access_token").size(), c.signIns);
         if (c.signIns) {
             // Signed in again, the share goes back to its form.
             ASSERT_NE(form(), nullptr);
@@ -357,7 +345,7 @@ TEST_F(TwitterShareTest, LinkIsShortenedIntoTheTweetText)
         form()->view()->findChild<QPushButton*>("mCancelButton")->click();
         waitIdle();
     }
-    const QJsonArray asked = eventsAt(twitter, "/v3/shorten");
+    const QJsonArray asked = twitter.events("/v3/shorten");
     ASSERT_EQ(asked.size(), 3) << "offline, nothing is asked";
     EXPECT_EQ(asked[0]["rawQuery"].toString(),
         "login=maker&apikey=R_0123456789abcdef0123456789abcdef&longUrl="
@@ -393,7 +381,7 @@ TEST_F(TwitterShareTest, FailedRequestTokenStepEndsTheShareWithItsAlert)
         EXPECT_TRUE(platform::Sharer::active().isEmpty());
         closeAlerts();
     }
-    const QJsonArray asked = eventsAt(twitter, "/oauth/request_token");
+    const QJsonArray asked = twitter.events("/oauth/request_token");
     ASSERT_EQ(asked.size(), 1) << "a request over plain http off loopback is never made";
     EXPECT_FALSE(asked[0]["signed"].toBool());
     EXPECT_TRUE(uploads(twitter).isEmpty());
@@ -431,11 +419,11 @@ TEST_F(TwitterShareTest, UserNameAndPasswordSignInWhenSwitchedOn)
         send();
         ASSERT_TRUE(spinUntil([] { return noticeSays("Saved!"); }));
     }
-    const QJsonArray asked = eventsAt(twitter, "/oauth/access_token");
+    const QJsonArray asked = twitter.events("/oauth/access_token");
     ASSERT_EQ(asked.size(), 2);
     EXPECT_TRUE(asked[1]["signed"].toBool());
     EXPECT_EQ(asked[1]["form"]["x_auth_mode"].toString(), "client_auth");
-    EXPECT_TRUE(eventsAt(twitter, "/oauth/request_token").isEmpty());
+    EXPECT_TRUE(twitter.events("/oauth/request_token").isEmpty());
     const QJsonArray sent = uploads(twitter);
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0]["parts"][3]["value"].toString(), "access1");
@@ -456,7 +444,7 @@ TEST_F(TwitterShareTest, SignInThatFailsOrIsClosedDropsTheShare)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(" ").toStdString());
-        testsupport::LoopbackServer service(c.arguments, "fake_twitter.py");
+        testsupport::FakeTwitter service(c.arguments);
         useSettings({}, &service);
         load().twitterClicked(nullptr);
         waitIdle();
@@ -480,7 +468,7 @@ TEST_F(TwitterShareTest, SignInThatFailsOrIsClosedDropsTheShare)
         EXPECT_TRUE(platform::Sharer::active().isEmpty());
         EXPECT_FALSE(platform::Keychain::read(kTokenService, "accessTokenKey").has_value());
         EXPECT_TRUE(uploads(service).isEmpty());
-        EXPECT_TRUE(eventsAt(service, "/callback").isEmpty());
+        EXPECT_TRUE(service.events("/callback").isEmpty());
         closeAlerts();
     }
 }

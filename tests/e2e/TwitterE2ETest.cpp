@@ -1,14 +1,11 @@
-#include "tests/support/LoopbackServer.h"
+#include "tests/support/FakeTwitter.h"
 #include "tests/support/TavikProcess.h"
 #include "tests/support/TestVideos.h"
-
-#include "platform/net/HttpRequest.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -37,20 +34,10 @@ protected:
     }
     QString home() const { return dir.filePath("home"); }
     QString file(const char* name) const { return dir.filePath(name); }
-    QJsonArray events(const QString& path) const
-    {
-        auto request = platform::HttpRequest::requestWithURL(twitter.url("/events"));
-        request->startSynchronous();
-        QJsonArray matching;
-        for (const QJsonValue& event : QJsonDocument::fromJson(request->responseData()).array()) {
-            if (event["path"].toString() == path)
-                matching.append(event);
-        }
-        return matching;
-    }
+    QJsonArray events(const QString& path) const { return twitter.events(path); }
 
     QTemporaryDir dir;
-    testsupport::LoopbackServer twitter { {}, "fake_twitter.py" };
+    testsupport::FakeTwitter twitter;
 };
 
 TEST_F(TwitterE2E, AGifFromAVideoIsTweetedAfterASignInThatARestartRemembers)
