@@ -14,6 +14,7 @@
 BKViewController::BKViewController()
     : platform::ViewController(QStringLiteral("BKViewController"))
 {
+    platform::registerAdInterfaceClasses();
 }
 
 void BKViewController::bindInterface(platform::InterfaceBinding& b)
@@ -63,11 +64,13 @@ void BKViewController::bindInterface(platform::InterfaceBinding& b)
     b.action(QStringLiteral("twitterClicked"), [this](QObject* s) { twitterClicked(s); });
     b.action(QStringLiteral("gifAwardClicked"), [this](QObject* s) { gifAwardClicked(s); });
     b.action(QStringLiteral("gifAwardInfoClicked"), [this](QObject* s) { gifAwardInfoClicked(s); });
+    b.action(QStringLiteral("infoClicked"), [this](QObject* s) { infoClicked(s); });
 }
 
 void BKViewController::viewDidLoad()
 {
     platform::ViewController::viewDidLoad();
+    mIAD->setDelegate(this);
     mFileName = QStringLiteral("%1/Tavik.gif").arg(FrameStore::documentsPath());
     mNeedToConvert = false;
     bindStep(0);
