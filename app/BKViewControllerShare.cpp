@@ -8,6 +8,7 @@
 #include "platform/sharing/Localization.h"
 #include "platform/sharing/Sharer.h"
 #include "sharing/MailSharer.h"
+#include "sharing/TwitterSharer.h"
 
 namespace {
 
@@ -52,6 +53,11 @@ platform::ShareItem BKViewController::getShareItemForEmailUs()
 void BKViewController::emailClicked(QObject*)
 {
     platform::Sharer::shareItem<MailSharer>(getShareItem());
+}
+
+void BKViewController::twitterClicked(QObject*)
+{
+    platform::Sharer::shareItem<TwitterSharer>(getShareItem());
 }
 
 void BKViewController::emailUsClicked(QObject*)

@@ -1,6 +1,7 @@
 #include "platform/sharing/MailComposeViewController.h"
 
 #include "platform/core/Log.h"
+#include "platform/sharing/FormButton.h"
 #include "platform/sharing/MailAccount.h"
 #include "platform/sharing/MailDrafts.h"
 #include "platform/sharing/SmtpTransport.h"
@@ -65,14 +66,6 @@ void tellNotSent(const QString& error, const std::optional<QString>& draft, cons
         ->show();
 }
 
-QPushButton* makeButton(const QString& name, const QString& title, QWidget* parent)
-{
-    auto* button = new QPushButton(title, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
-
 }
 
 MailComposeViewController::MailComposeViewController() = default;
@@ -121,9 +114,9 @@ QWidget* MailComposeViewController::loadView()
     view->setObjectName(QStringLiteral("mailCompose"));
     view->setAutoFillBackground(true);
 
-    mCancelButton = makeButton(QStringLiteral("mailCancel"), QCoreApplication::translate("MailComposeViewController", "Cancel"), view);
-    mSendButton = makeButton(QStringLiteral("mailSend"), QCoreApplication::translate("MailComposeViewController", "Send"), view);
-    mSaveDraftButton = makeButton(QStringLiteral("mailSaveDraft"), QCoreApplication::translate("MailComposeViewController", "Save Draft"), view);
+    mCancelButton = makeFormButton(QStringLiteral("mailCancel"), QCoreApplication::translate("MailComposeViewController", "Cancel"), view);
+    mSendButton = makeFormButton(QStringLiteral("mailSend"), QCoreApplication::translate("MailComposeViewController", "Send"), view);
+    mSaveDraftButton = makeFormButton(QStringLiteral("mailSaveDraft"), QCoreApplication::translate("MailComposeViewController", "Save Draft"), view);
     auto* title = new QLabel(QCoreApplication::translate("MailComposeViewController", "New Message"), view);
     title->setObjectName(QStringLiteral("mailTitle"));
     title->setAlignment(Qt::AlignCenter);

@@ -11,15 +11,6 @@
 #include <QCoreApplication>
 
 namespace platform {
-namespace {
-
-void showAlert(const QString& title, const QString& message)
-{
-    AlertView::create(title, message, nullptr, localizedString(QStringLiteral("Close")))->show();
-}
-
-}
-
 Sharer::Sharer(QString kind)
     : mKind(std::move(kind))
 {
@@ -134,6 +125,11 @@ void Sharer::sendDidFailShouldRelogin()
             localizedString(QStringLiteral("Could not authenticate you. Please relogin.")));
     }
     promptAuthorization();
+}
+
+void Sharer::showAlert(const QString& title, const QString& message)
+{
+    AlertView::create(title, message, nullptr, localizedString(QStringLiteral("Close")))->show();
 }
 
 void Sharer::finish()

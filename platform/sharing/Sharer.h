@@ -84,6 +84,9 @@ public:
     // Ends the share: the toolkit lets go of the sharer.
     void finish();
 
+    // The toolkit's alerts: a title, a message and a "Close" button.
+    static void showAlert(const QString& title, const QString& message);
+
 protected:
     explicit Sharer(QString kind);
 

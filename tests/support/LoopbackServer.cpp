@@ -5,12 +5,12 @@
 
 namespace testsupport {
 
-LoopbackServer::LoopbackServer(const QStringList& arguments)
+LoopbackServer::LoopbackServer(const QStringList& arguments, const QString& script)
 {
     mProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     endWithTheTest(mProcess);
     mProcess.start(QStringLiteral("/usr/bin/python3"),
-                   QStringList{sourceDir() + QStringLiteral("/tests/support/loopback_server.py")} + arguments);
+                   QStringList{sourceDir() + QStringLiteral("/tests/support/") + script} + arguments);
     if (!mProcess.waitForStarted(10000))
         return;
     while (!mProcess.canReadLine() && mProcess.waitForReadyRead(10000)) { }
