@@ -29,6 +29,11 @@ TempHome::TempHome()
 
 TempHome::~TempHome()
 {
+    finishPendingWork();
+}
+
+void finishPendingWork()
+{
     if (!QCoreApplication::instance())
         return;
     const QDeadlineTimer deadline(60000);
@@ -37,6 +42,8 @@ TempHome::~TempHome()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     EXPECT_EQ(platform::PendingWork::count(), 0) << "work still in flight when the test's home goes";
+    // Screens dismissed at the test's end are deleted later; outside an event loop that needs asking.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QString TempHome::documents() const

@@ -24,6 +24,11 @@ private:
     QTemporaryDir mDir;
 };
 
+// Runs the work still in flight (requests, album writes, main-thread hand-offs, presentations
+// animating) to its end and deletes the objects let go meanwhile. A fixture whose window goes
+// before its home calls it first, so that no screen is cut off half-way.
+void finishPendingWork();
+
 // The project's source folder, for fixtures.
 QString sourceDir();
 

@@ -39,6 +39,8 @@ protected:
         for (AlertView* alert : AlertView::visibleAlerts())
             alert->clickButtonAtIndex(0);
         QCoreApplication::processEvents();
+        // A form that closes with its slide still running is deleted once the slide ends.
+        testsupport::finishPendingWork();
     }
 
     TwitterForm* open(const QString& text, bool attachment = false)
