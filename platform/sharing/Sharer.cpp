@@ -9,13 +9,10 @@
 #include <QCoreApplication>
 
 namespace platform {
-namespace {
 
-void showAlert(const QString& title, const QString& message)
+void Sharer::showAlert(const QString& title, const QString& message)
 {
     AlertView::create(title, message, nullptr, localizedString(QStringLiteral("Close")))->show();
-}
-
 }
 
 Sharer::Sharer(QString kind)

@@ -78,6 +78,9 @@ public:
     // Ends the share: the toolkit lets go of the sharer.
     void finish();
 
+    // The toolkit's alert: a title, a message and the button "Close".
+    static void showAlert(const QString& title, const QString& message);
+
 protected:
     explicit Sharer(QString kind);
 
