@@ -60,6 +60,7 @@ void BKViewController::bindInterface(platform::InterfaceBinding& b)
     b.action(QStringLiteral("saveClicked"), [this](QObject* s) { saveClicked(s); });
     b.action(QStringLiteral("emailClicked"), [this](QObject* s) { emailClicked(s); });
     b.action(QStringLiteral("emailUsClicked"), [this](QObject* s) { emailUsClicked(s); });
+    b.action(QStringLiteral("googleClicked"), [this](QObject* s) { googleClicked(s); });
 }
 
 void BKViewController::viewDidLoad()

@@ -7,6 +7,7 @@
 #include "platform/core/Settings.h"
 #include "platform/sharing/Localization.h"
 #include "platform/sharing/Sharer.h"
+#include "sharing/GoogleReaderSharer.h"
 #include "sharing/MailSharer.h"
 
 namespace {
@@ -59,4 +60,9 @@ void BKViewController::emailUsClicked(QObject*)
     Common::message(localized(QStringLiteral("Please select \"Actual Size\" when you send."),
         QStringLiteral("メールを送信する際、「実際のサイズ」を選択して下さい。")));
     platform::Sharer::shareItem<MailSharer>(getShareItemForEmailUs());
+}
+
+void BKViewController::googleClicked(QObject*)
+{
+    platform::Sharer::shareItem<GoogleReaderSharer>(getShareItem());
 }

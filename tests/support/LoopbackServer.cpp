@@ -4,11 +4,11 @@
 
 namespace testsupport {
 
-LoopbackServer::LoopbackServer(const QStringList& arguments)
+LoopbackServer::LoopbackServer(const QStringList& arguments, const QString& script)
 {
     mProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     mProcess.start(QStringLiteral("/usr/bin/python3"),
-                   QStringList{sourceDir() + QStringLiteral("/tests/support/loopback_server.py")} + arguments);
+                   QStringList{sourceDir() + QLatin1Char('/') + script} + arguments);
     if (!mProcess.waitForStarted(10000))
         return;
     while (!mProcess.canReadLine() && mProcess.waitForReadyRead(10000)) { }

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/sharing/Sharer.h"
+
+#include <QList>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <memory>
+
+namespace platform {
+class HttpClient;
+class HttpRequest;
+class LoginFormViewController;
+}
+
+// The sharing toolkit's Google Reader sharer: a note that carries the item's text and title and
+// names the application as its source. Every share logs in (ClientLogin), fetches an edit token and
+// posts the note, one request after the other. The e-mail address and password come from the
+// toolkit's login form the first time and from the keychain after that.
+class GoogleReaderSharer : public platform::Sharer {
+    Q_OBJECT
+
+public:
+    GoogleReaderSharer();
+    ~GoogleReaderSharer() override;
+
+    QString sharerTitle() const override;
+
+    // Whether the keychain holds an e-mail address and a password.
+    // The account service: offline, a share with stored credentials goes into the offline queue.
+    QUrl serviceURL() const override;
+    bool isAuthorized() override;
+    // The login form, or the "Offline" alert when the service cannot be reached.
+    void promptAuthorization() override;
+    bool send() override;
+
+    // The login request; its answer is kept for the token and note requests.
+    void getSession(const QString& email, const QString& password);
+    // The note request, with the edit token as received.
+    void sendWithToken(const QString& token);
+
+    // What the login answered, key by key in the answer's order.
+    using LoginAnswer = QList<QPair<QString, QString>>;
+    static LoginAnswer parseLoginAnswer(const QString& text);
+
+private:
+    // Starts `request`; its answer, or its failure, goes to `answered` while the sharer lives.
+    void start(platform::HttpRequest& request, void (GoogleReaderSharer::*answered)(platform::HttpRequest&));
+    void loginAnswered(platform::HttpRequest& request);
+    void loginFinished(const LoginAnswer& answer);
+    void showLoginError(const LoginAnswer& answer);
+    void getToken();
+    void tokenFinished(platform::HttpRequest& request);
+    void noteFinished(platform::HttpRequest& request);
+    void formLogin(const QString& email, const QString& password);
+    void closeForm();
+    // Sends the login answer along as cookies and as the "GoogleLogin" authorisation.
+    void sign(platform::HttpRequest& request) const;
+    QString loginValue(const QString& key) const;
+    std::shared_ptr<platform::HttpRequest> makeRequest(const QUrl& url, const QString& method) const;
+
+    std::unique_ptr<platform::HttpClient> mClient;
+    LoginAnswer mLoginAnswer;
+    QPointer<platform::LoginFormViewController> mForm;
+    // The values typed into the form while their login runs; kept only once it has succeeded.
+    QString mPendingEmail;
+    QString mPendingPassword;
+    bool mLoggingInFromForm { false };
+};
