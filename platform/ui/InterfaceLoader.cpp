@@ -4,6 +4,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/WebView.h"
 
 #include <QFile>
 #include <QLabel>
@@ -23,6 +24,8 @@ public:
             widget = new Slider(parent);
         else if (className == QLatin1String("platform::ImageView"))
             widget = new ImageView(parent);
+        else if (className == QLatin1String("platform::WebView"))
+            widget = new WebView(parent);
         else
             return QUiLoader::createWidget(className, parent, name);
         widget->setObjectName(name);

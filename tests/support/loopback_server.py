@@ -2,6 +2,7 @@
 
 Prints its port on the first line of stdout, then serves until killed.
   --tls CERT KEY   serve HTTPS with that certificate
+GET /requests answers the requests seen so far ("METHOD /path?query"), as a JSON list.
 """
 import base64
 import http.server
@@ -11,6 +12,8 @@ import sys
 import urllib.parse
 
 THANKS = "ありがとうございました"
+# Every path asked for so far, for /requests.
+SEEN = []
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -32,7 +35,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
         length = int(self.headers.get("Content-Length") or 0)
         received = self.rfile.read(length) if length else b""
         path = self.path.split("?")[0]
-        if path == "/shift_jis":
+        if path != "/requests":
+            SEEN.append(self.command + " " + self.path)
+        if path == "/requests":
+            self.reply(200, json.dumps(SEEN).encode("utf-8"), "application/json")
+        elif path == "/html":
+            # /html?body=HTML: a page, for web views.
+            query = urllib.parse.parse_qs(self.path.partition("?")[2], keep_blank_values=True)
+            self.reply(200, query.get("body", [""])[0].encode("utf-8"), "text/html; charset=utf-8")
+        elif path == "/shift_jis":
             self.reply(200, THANKS.encode("shift_jis"), "text/html; charset=Shift_JIS")
         elif path == "/euc-jp":
             self.reply(200, THANKS.encode("euc_jp"), 'text/html;charset="euc-jp"')
