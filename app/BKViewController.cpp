@@ -60,6 +60,8 @@ void BKViewController::bindInterface(platform::InterfaceBinding& b)
     b.action(QStringLiteral("saveClicked"), [this](QObject* s) { saveClicked(s); });
     b.action(QStringLiteral("emailClicked"), [this](QObject* s) { emailClicked(s); });
     b.action(QStringLiteral("emailUsClicked"), [this](QObject* s) { emailUsClicked(s); });
+    b.action(QStringLiteral("gifAwardClicked"), [this](QObject* s) { gifAwardClicked(s); });
+    b.action(QStringLiteral("gifAwardInfoClicked"), [this](QObject* s) { gifAwardInfoClicked(s); });
     b.action(QStringLiteral("googleClicked"), [this](QObject* s) { googleClicked(s); });
 }
 

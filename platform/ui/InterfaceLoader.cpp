@@ -4,6 +4,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Switch.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/WebView.h"
 
 #include <QFile>
@@ -24,6 +27,12 @@ public:
             widget = new Slider(parent);
         else if (className == QLatin1String("platform::ImageView"))
             widget = new ImageView(parent);
+        else if (className == QLatin1String("platform::Switch"))
+            widget = new Switch(parent);
+        else if (className == QLatin1String("platform::TableView"))
+            widget = new TableView(parent);
+        else if (className == QLatin1String("platform::TableViewCell"))
+            widget = new TableViewCell(parent);
         else if (className == QLatin1String("platform::WebView"))
             widget = new WebView(parent);
         else
@@ -45,6 +54,18 @@ void connectAction(QWidget* control, const InterfaceBinding::Action& action)
 
 }
 
+void InterfaceBinding::tableView(const QString& name, TableViewDataSource* dataSource, TableViewDelegate* delegate)
+{
+    mConnections.insert(name, [dataSource, delegate](QObject* object) {
+        auto* table = qobject_cast<TableView*>(object);
+        if (table) {
+            table->setDataSource(dataSource);
+            table->setDelegate(delegate);
+        }
+        return table != nullptr;
+    });
+}
+
 QWidget* loadInterfaceFile(const QString& name, const InterfaceBinding& binding)
 {
     QFile file(QStringLiteral(":/ui/%1.ui").arg(name));
@@ -57,10 +78,12 @@ QWidget* loadInterfaceFile(const QString& name, const InterfaceBinding& binding)
         return new QWidget;
     }
 
-    for (auto it = binding.mOutlets.begin(); it != binding.mOutlets.end(); ++it) {
-        QObject* object = root->objectName() == it.key() ? root : root->findChild<QObject*>(it.key());
-        if (!object || !it.value()(object))
-            logLine(QStringLiteral("Interface file %1 has no outlet %2 of the expected kind").arg(name, it.key()));
+    for (const auto* links : { &binding.mOutlets, &binding.mConnections }) {
+        for (auto it = links->begin(); it != links->end(); ++it) {
+            QObject* object = root->objectName() == it.key() ? root : root->findChild<QObject*>(it.key());
+            if (!object || !it.value()(object))
+                logLine(QStringLiteral("Interface file %1 has no outlet %2 of the expected kind").arg(name, it.key()));
+        }
     }
     for (QWidget* control : root->findChildren<QWidget*>()) {
         const QString actionName = control->property("action").toString();

@@ -7,13 +7,26 @@ GET /requests answers the requests seen so far ("METHOD /path?query"), as a JSON
 import base64
 import http.server
 import json
+import secrets
 import ssl
 import sys
+import threading
 import urllib.parse
+import zlib
 
 THANKS = "ありがとうございました"
 # Every path asked for so far, for /requests.
 SEEN = []
+
+# The award form service: every request to /award/<mode>/ is recorded (GET /award-log lists them).
+# A GET starts a session with a cookie (recorded as "session"); the confirmation ("confirm=登録")
+# is thanked in the mode "open" and answered with the form again in any other. Pages are Shift_JIS.
+AWARD_LOG = []
+AWARD_LOCK = threading.Lock()
+AWARD_FORM = ('<html><head><meta http-equiv="Content-Type" content="text/html; charset=Shift_JIS"></head>'
+              "<body><form>応募フォーム</form></body></html>")
+AWARD_THANKS = "<html><body><p>ご応募" + THANKS + "。</p></body></html>"
+AWARD_CONFIRMATION = b"confirm=" + urllib.parse.quote("登録").encode("ascii")
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -31,10 +44,55 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if self.command != "HEAD":
             self.wfile.write(body)
 
+    def query(self):
+        return urllib.parse.parse_qs(self.path.partition("?")[2], keep_blank_values=True)
+
+    def gzip_bomb(self, size):
+        """Streams `size` zero bytes gzip-compressed (about a thousandth of that on the wire), made
+        as the client reads them, so a client that stops early costs the server nothing."""
+        self.send_response(200)
+        self.send_header("Content-Type", "text/plain")
+        self.send_header("Content-Encoding", "gzip")
+        self.end_headers()
+        compressor = zlib.compressobj(6, zlib.DEFLATED, 31)
+        block = bytes(1 << 20)
+        try:
+            while size > 0:
+                self.wfile.write(compressor.compress(block[:min(size, len(block))]))
+                size -= len(block)
+            self.wfile.write(compressor.flush())
+        except (BrokenPipeError, ConnectionResetError, ssl.SSLError):
+            pass
+
+    def award(self, path, received):
+        record = {
+            "method": self.command,
+            "path": self.path,
+            "headers": {name.lower(): value for name, value in self.headers.items()},
+            "body": base64.b64encode(received).decode("ascii"),
+        }
+        extra = []
+        page = AWARD_FORM
+        if self.command == "GET":
+            record["session"] = "award_session=" + secrets.token_hex(8)
+            extra.append(("Set-Cookie", record["session"] + "; Path=/; Secure; HttpOnly"))
+        elif AWARD_CONFIRMATION in received.split(b"&") and path.startswith("/award/open/"):
+            page = AWARD_THANKS
+        with AWARD_LOCK:
+            AWARD_LOG.append(record)
+        self.reply(200, page.encode("shift_jis"), "text/html; charset=Shift_JIS", extra)
+
     def handle_any(self):
         length = int(self.headers.get("Content-Length") or 0)
         received = self.rfile.read(length) if length else b""
         path = self.path.split("?")[0]
+        if path.startswith("/award/"):
+            self.award(path, received)
+            return
+        if path == "/award-log":
+            with AWARD_LOCK:
+                self.reply(200, json.dumps(AWARD_LOG).encode("utf-8"), "application/json")
+            return
         if path != "/requests":
             SEEN.append(self.command + " " + self.path)
         if path == "/requests":
@@ -49,6 +107,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.reply(200, THANKS.encode("euc_jp"), 'text/html;charset="euc-jp"')
         elif path == "/undeclared-utf8":
             self.reply(200, THANKS.encode("utf-8"), "text/plain")
+        elif path == "/meta-shift_jis":
+            page = ('<html><head><meta http-equiv="Content-Type" content="text/html; charset=Shift_JIS">'
+                    "</head><body>" + THANKS + "</body></html>")
+            self.reply(200, page.encode("shift_jis"), "text/html")
+        elif path == "/meta-euc-jp":
+            page = "<!DOCTYPE html><html><head><META CHARSET='EUC-JP'></head><body>" + THANKS + "</body></html>"
+            self.reply(200, page.encode("euc_jp"))
         elif path == "/undeclared-latin1":
             self.reply(200, "café".encode("latin-1"), "text/plain")
         elif path == "/error500":
@@ -59,9 +124,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.reply(200, b"set", "text/plain", [("Set-Cookie", "session=abc123; Path=/")])
         elif path == "/redirect":
             self.reply(302, b"moved", "text/plain", [("Location", "/echo?from=redirect")])
+        elif path == "/redirect-to":
+            self.reply(302, b"moved", "text/plain", [("Location", self.query()["url"][0])])
+        elif path == "/gzip-bomb":
+            # /gzip-bomb?bytes=N: N zero bytes once decoded.
+            self.gzip_bomb(int(self.query()["bytes"][0]))
         elif path == "/respond":
             # /respond?status=N&body=TEXT: any status with any text, for switches and forms.
-            query = urllib.parse.parse_qs(self.path.partition("?")[2], keep_blank_values=True)
+            query = self.query()
             status = int(query.get("status", ["200"])[0])
             body = query.get("body", [""])[0].encode("utf-8")
             self.reply(status, body, "text/plain; charset=utf-8")
