@@ -7,8 +7,10 @@
 #include "platform/core/Settings.h"
 #include "platform/sharing/Localization.h"
 #include "platform/sharing/Sharer.h"
+#include "sharing/FacebookSharer.h"
 #include "sharing/GoogleReaderSharer.h"
 #include "sharing/MailSharer.h"
+#include "sharing/TwitterSharer.h"
 
 namespace {
 
@@ -55,6 +57,11 @@ void BKViewController::emailClicked(QObject*)
     platform::Sharer::shareItem<MailSharer>(getShareItem());
 }
 
+void BKViewController::twitterClicked(QObject*)
+{
+    platform::Sharer::shareItem<TwitterSharer>(getShareItem());
+}
+
 void BKViewController::emailUsClicked(QObject*)
 {
     Common::message(localized(QStringLiteral("Please select \"Actual Size\" when you send."),
@@ -65,4 +72,9 @@ void BKViewController::emailUsClicked(QObject*)
 void BKViewController::googleClicked(QObject*)
 {
     platform::Sharer::shareItem<GoogleReaderSharer>(getShareItem());
+}
+
+void BKViewController::facebookClicked(QObject*)
+{
+    platform::Sharer::shareItem<FacebookSharer>(getShareItem());
 }

@@ -4,8 +4,6 @@
 #include <netinet/in.h>
 
 namespace platform {
-namespace {
-
 bool isLoopbackHost(const QString& host)
 {
     const QString lower = host.toLower();
@@ -19,8 +17,6 @@ bool isLoopbackHost(const QString& host)
     if (inet_pton(AF_INET6, text.constData(), &v6) == 1)
         return IN6_IS_ADDR_LOOPBACK(&v6);
     return false;
-}
-
 }
 
 bool mayCarrySecrets(const QUrl& url)

@@ -1,10 +1,9 @@
 #include "platform/sharing/MailAccount.h"
 
 #include "platform/core/Settings.h"
+#include "platform/net/SecretTransport.h"
 
 #include <QUrl>
-#include <arpa/inet.h>
-#include <cstring>
 
 namespace platform {
 
@@ -16,17 +15,7 @@ MailAccount MailAccount::fromSettings()
 
 bool MailAccount::isLoopback() const
 {
-    const QString host = QUrl(smtpURL).host();
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QByteArray text = host.toLatin1();
-    in_addr v4 {};
-    if (inet_pton(AF_INET, text.constData(), &v4) == 1)
-        return (ntohl(v4.s_addr) >> 24) == 127;
-    in6_addr v6 {};
-    if (inet_pton(AF_INET6, text.constData(), &v6) == 1)
-        return std::memcmp(&v6, &in6addr_loopback, sizeof v6) == 0;
-    return false;
+    return isLoopbackHost(QUrl(smtpURL).host());
 }
 
 }

@@ -1,6 +1,7 @@
 #include "platform/sharing/MailComposeViewController.h"
 
 #include "platform/core/Log.h"
+#include "platform/sharing/FormButton.h"
 #include "platform/sharing/MailAccount.h"
 #include "platform/sharing/MailDrafts.h"
 #include "platform/sharing/SmtpTransport.h"
@@ -48,14 +49,6 @@ std::optional<QString> keepAsDraft(MailMessage message, QString* error)
     if (path)
         logLine(QStringLiteral("Mail kept as a draft: %1").arg(*path));
     return path;
-}
-
-QPushButton* makeButton(const QString& name, const QString& title, QWidget* parent)
-{
-    auto* button = new QPushButton(title, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
 }
 
 }
@@ -106,9 +99,9 @@ QWidget* MailComposeViewController::loadView()
     view->setObjectName(QStringLiteral("mailCompose"));
     view->setAutoFillBackground(true);
 
-    mCancelButton = makeButton(QStringLiteral("mailCancel"), QStringLiteral("Cancel"), view);
-    mSendButton = makeButton(QStringLiteral("mailSend"), QStringLiteral("Send"), view);
-    mSaveDraftButton = makeButton(QStringLiteral("mailSaveDraft"), QStringLiteral("Save Draft"), view);
+    mCancelButton = makeFormButton(QStringLiteral("mailCancel"), QStringLiteral("Cancel"), view);
+    mSendButton = makeFormButton(QStringLiteral("mailSend"), QStringLiteral("Send"), view);
+    mSaveDraftButton = makeFormButton(QStringLiteral("mailSaveDraft"), QStringLiteral("Save Draft"), view);
     auto* title = new QLabel(QStringLiteral("New Message"), view);
     title->setObjectName(QStringLiteral("mailTitle"));
     title->setAlignment(Qt::AlignCenter);

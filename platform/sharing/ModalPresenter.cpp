@@ -5,6 +5,12 @@
 #include "platform/ui/Window.h"
 
 namespace platform {
+namespace {
+
+class HolderScreen : public ViewController {
+};
+
+}
 
 ViewController* ModalPresenter::present(std::unique_ptr<ViewController> controller, bool animated)
 {
@@ -21,8 +27,15 @@ ViewController* ModalPresenter::present(std::unique_ptr<ViewController> controll
 
 void ModalPresenter::dismiss(ViewController* controller, bool animated)
 {
+    while (controller && dynamic_cast<HolderScreen*>(controller->parentViewController()))
+        controller = controller->parentViewController();
     if (controller && controller->parentViewController())
         controller->parentViewController()->dismissModalViewControllerAnimated(animated);
+}
+
+ViewController* ModalPresenter::presentHolder()
+{
+    return present(std::make_unique<HolderScreen>(), false);
 }
 
 }

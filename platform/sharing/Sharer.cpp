@@ -11,12 +11,6 @@
 #include <QCoreApplication>
 
 namespace platform {
-
-void Sharer::showAlert(const QString& title, const QString& message)
-{
-    AlertView::create(title, message, nullptr, localizedString(QStringLiteral("Close")))->show();
-}
-
 Sharer::Sharer(QString kind)
     : mKind(std::move(kind))
 {
@@ -131,6 +125,11 @@ void Sharer::sendDidFailShouldRelogin()
             localizedString(QStringLiteral("Could not authenticate you. Please relogin.")));
     }
     promptAuthorization();
+}
+
+void Sharer::showAlert(const QString& title, const QString& message)
+{
+    AlertView::create(title, message, nullptr, localizedString(QStringLiteral("Close")))->show();
 }
 
 void Sharer::finish()

@@ -84,7 +84,7 @@ public:
     // Ends the share: the toolkit lets go of the sharer.
     void finish();
 
-    // The toolkit's alert: a title, a message and the button "Close".
+    // The toolkit's alerts: a title, a message and a "Close" button.
     static void showAlert(const QString& title, const QString& message);
 
 protected:

@@ -1,6 +1,7 @@
 #include "platform/ui/InterfaceLoader.h"
 
 #include "platform/core/Log.h"
+#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Slider.h"
@@ -15,6 +16,12 @@
 
 namespace platform {
 namespace {
+
+QHash<QString, InterfaceClassFactory>& registeredClasses()
+{
+    static QHash<QString, InterfaceClassFactory> classes;
+    return classes;
+}
 
 class Loader : public QUiLoader {
 public:
@@ -35,6 +42,10 @@ public:
             widget = new TableViewCell(parent);
         else if (className == QLatin1String("platform::WebView"))
             widget = new WebView(parent);
+        else if (className == QLatin1String("platform::ActivityIndicatorView"))
+            widget = new ActivityIndicatorView(parent);
+        else if (const auto made = registeredClasses().constFind(className); made != registeredClasses().constEnd())
+            widget = (*made)(parent);
         else
             return QUiLoader::createWidget(className, parent, name);
         widget->setObjectName(name);
@@ -52,6 +63,11 @@ void connectAction(QWidget* control, const InterfaceBinding::Action& action)
         logLine(QStringLiteral("Interface: %1 cannot send an action").arg(control->objectName()));
 }
 
+}
+
+void registerInterfaceClass(const QString& className, InterfaceClassFactory make)
+{
+    registeredClasses().insert(className, std::move(make));
 }
 
 void InterfaceBinding::tableView(const QString& name, TableViewDataSource* dataSource, TableViewDelegate* delegate)

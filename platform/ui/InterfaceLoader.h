@@ -38,6 +38,10 @@ private:
     QHash<QString, Action> mActions;
 };
 
+// Lets interface files use a widget class of another platform library (by its class name there).
+using InterfaceClassFactory = std::function<QWidget*(QWidget* parent)>;
+void registerInterfaceClass(const QString& className, InterfaceClassFactory make);
+
 // Loads the interface file `name` from the application's bundle (:/ui/<name>.ui), binds its
 // outlets and actions, and returns its root view. A missing outlet or action is logged.
 QWidget* loadInterfaceFile(const QString& name, const InterfaceBinding& binding);

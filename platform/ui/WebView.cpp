@@ -88,16 +88,24 @@ WebView::WebView(QWidget* parent)
     connect(mPage, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
         switch (info.status()) {
         case QWebEngineLoadingInfo::LoadStartedStatus:
-            loadStarted();
+            // The engine tells of a start even for a navigation the delegate refused.
+            if (!mLoading && info.url() == mRefusedUrl)
+                mRefusedNavigationShown = true;
+            else
+                loadStarted();
             break;
         case QWebEngineLoadingInfo::LoadSucceededStatus:
             loadEnded(true, {});
             break;
         case QWebEngineLoadingInfo::LoadStoppedStatus:
-            mQuietEnd = true;
-            loadEnded(false, {});
-            break;
         case QWebEngineLoadingInfo::LoadFailedStatus:
+            if (mRefusedNavigationShown) {
+                mRefusedNavigationShown = false;
+                mRefusedUrl.clear();
+                break;
+            }
+            if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus || info.url() == mRefusedUrl)
+                mQuietEnd = true;
             loadEnded(false, info.errorString());
             break;
         }
@@ -121,12 +129,14 @@ void WebView::setDelegate(WebViewDelegate* delegate)
 void WebView::loadRequest(const QUrl& url)
 {
     mOwnLoadPending = true;
+    mRefusedUrl.clear();
     mPage->load(url);
 }
 
 void WebView::loadHTMLString(const QString& html, const QUrl& baseUrl)
 {
     mOwnLoadPending = true;
+    mRefusedUrl.clear();
     mPage->setHtml(html, baseUrl);
 }
 
@@ -144,9 +154,11 @@ QUrl WebView::url() const
 
 bool WebView::shouldStart(const QUrl& url, WebNavigationType type)
 {
-    if (!mDelegate || mDelegate->webViewShouldStartLoadWithRequest(*this, url, type))
+    if (!mDelegate || mDelegate->webViewShouldStartLoadWithRequest(*this, url, type)) {
+        mRefusedUrl.clear();
         return true;
-    mQuietEnd = true;
+    }
+    mRefusedUrl = url;
     return false;
 }
 
@@ -165,6 +177,7 @@ void WebView::loadEnded(bool succeeded, const QString& errorDescription)
 {
     const bool quiet = mQuietEnd;
     mQuietEnd = false;
+    mRefusedUrl.clear();
     setLoading(false);
     if (succeeded)
         settle();

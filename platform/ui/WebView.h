@@ -32,7 +32,8 @@ public:
 // work (platform/core/PendingWork.h), so the script step `wait` waits for it; so does, while the
 // view is shown, the time until a loaded page's picture has reached the screen.
 // A load ended by stopLoading(), or a navigation the delegate refused, is not reported as a
-// failure: nothing went wrong that the delegate did not ask for.
+// failure: nothing went wrong that the delegate did not ask for. A refused navigation is not
+// reported as started either.
 class WebView : public QWidget {
     Q_OBJECT
 
@@ -78,8 +79,11 @@ private:
     QTimer mSettleLimit;
     // The next navigation is the load that loadRequest()/loadHTMLString() started itself.
     bool mOwnLoadPending { false };
-    // The load in progress was stopped or refused, so its end is not a failure.
+    // The load in progress was stopped, so its end is not a failure.
     bool mQuietEnd { false };
+    // The last navigation the delegate refused; the engine still tells of its start and end.
+    QUrl mRefusedUrl;
+    bool mRefusedNavigationShown { false };
 };
 
 }

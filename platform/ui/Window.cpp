@@ -116,10 +116,10 @@ void Window::slide(QWidget* view, int fromY, int toY, bool animated, std::functi
     animation->setStartValue(QPoint(0, fromY));
     animation->setEndValue(QPoint(0, toY));
     animation->setEasingCurve(QEasingCurve::OutCubic);
-    connect(animation, &QPropertyAnimation::finished, view, [done = std::move(done)] {
-        done();
-        PendingWork::end();
-    });
+    connect(animation, &QPropertyAnimation::finished, view, [done = std::move(done)] { done(); });
+    // A slide that a newer one on the same view stops (a screen closed while it still slides in)
+    // never finishes, so the count ends with the animation, which goes once it has stopped.
+    connect(animation, &QObject::destroyed, [] { PendingWork::end(); });
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 

@@ -62,14 +62,6 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(testsupport::sampleGifBytes());
     }
-    void waitIdle()
-    {
-        const QDeadlineTimer deadline(30000);
-        do {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        } while (platform::PendingWork::count() > 0 && !deadline.hasExpired());
-    }
     MailComposeViewController* sheet()
     {
         const QList<platform::ViewController*> screens = window.screens();

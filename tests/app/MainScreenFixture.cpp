@@ -1,10 +1,13 @@
 #include "MainScreenFixture.h"
 
 #include "FrameStore.h"
+#include "platform/core/PendingWork.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Slider.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QLabel>
 
@@ -42,3 +45,12 @@ platform::Button* MainScreenTest::button(const char* name) { return control<plat
 QLabel* MainScreenTest::label(const char* name) { return control<QLabel>(name); }
 platform::Slider* MainScreenTest::slider() { return control<platform::Slider>("mSlider"); }
 platform::ImageView* MainScreenTest::preview() { return control<platform::ImageView>("mImageView"); }
+
+void MainScreenTest::waitIdle()
+{
+    const QDeadlineTimer deadline(30000);
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    } while (platform::PendingWork::count() > 0 && !deadline.hasExpired());
+}

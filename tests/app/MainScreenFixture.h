@@ -32,4 +32,6 @@ protected:
     QLabel* label(const char* name);
     platform::Slider* slider();
     platform::ImageView* preview();
+    // Lets the program work until nothing is pending (at most 30 seconds).
+    static void waitIdle();
 };

@@ -8,6 +8,7 @@
 namespace {
 
 using socialtest::SocialE2E;
+using socialtest::sharingAlerts;
 using testsupport::findDumpedControl;
 using testsupport::readDump;
 
@@ -34,18 +35,6 @@ QStringList paths(const QList<QJsonObject>& requests)
     for (const QJsonObject& request : requests)
         all.append(request["method"].toString() + " " + request["path"].toString());
     return all;
-}
-
-// The open alerts but the feedback prompt, which asks whenever the main screen shows again after
-// a share began.
-QJsonArray sharingAlerts(const QJsonObject& dump)
-{
-    QJsonArray alerts;
-    for (const QJsonValue& alert : dump["alerts"].toArray()) {
-        if (alert["title"].toString() != "Thank You!")
-            alerts.append(alert);
-    }
-    return alerts;
 }
 
 void expectAlert(const QJsonObject& dump, const QString& title, const QString& message)

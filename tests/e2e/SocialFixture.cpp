@@ -9,8 +9,18 @@
 
 namespace socialtest {
 
+QJsonArray sharingAlerts(const QJsonObject& dump)
+{
+    QJsonArray alerts;
+    for (const QJsonValue& alert : dump[QStringLiteral("alerts")].toArray()) {
+        if (alert[QStringLiteral("title")].toString() != QLatin1String("Thank You!"))
+            alerts.append(alert);
+    }
+    return alerts;
+}
+
 SocialE2E::SocialE2E()
-    : mServer({ mDir.filePath(QStringLiteral("requests.log")) }, QStringLiteral("tests/e2e/fake_social_services.py"))
+    : mServer({ mDir.filePath(QStringLiteral("requests.log")) }, QStringLiteral("fake_social_services.py"))
 {
 }
 

@@ -3,6 +3,7 @@
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TavikProcess.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QProcessEnvironment>
@@ -11,8 +12,12 @@
 
 namespace socialtest {
 
+// The open alerts but the feedback prompt, which asks whenever the main screen shows again after
+// a share began.
+QJsonArray sharingAlerts(const QJsonObject& dump);
+
 // A home with one frame (and a GIF when asked), the Google Reader and Facebook services on a
-// local fake (fake_social_services.py) that logs every request it gets.
+// local fake (tests/support/fake_social_services.py) that logs every request it gets.
 class SocialE2E : public ::testing::Test {
 protected:
     SocialE2E();

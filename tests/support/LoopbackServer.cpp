@@ -8,7 +8,7 @@ LoopbackServer::LoopbackServer(const QStringList& arguments, const QString& scri
 {
     mProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     mProcess.start(QStringLiteral("/usr/bin/python3"),
-                   QStringList{sourceDir() + QLatin1Char('/') + script} + arguments);
+                   QStringList{sourceDir() + QStringLiteral("/tests/support/") + script} + arguments);
     if (!mProcess.waitForStarted(10000))
         return;
     while (!mProcess.canReadLine() && mProcess.waitForReadyRead(10000)) { }

@@ -6,12 +6,11 @@
 
 namespace testsupport {
 
-// The test HTTP server (loopback_server.py, or another script of the source tree that prints its
-// port first) in a child process on 127.0.0.1, for one test.
+// A test HTTP server in a child process on 127.0.0.1, for one test: loopback_server.py, or
+// another script of tests/support that prints its port first.
 class LoopbackServer {
 public:
-    explicit LoopbackServer(const QStringList& arguments = {},
-                            const QString& script = QStringLiteral("tests/support/loopback_server.py"));
+    explicit LoopbackServer(const QStringList& arguments = {}, const QString& script = QStringLiteral("loopback_server.py"));
     ~LoopbackServer();
     bool isRunning() const { return mPort > 0; }
     QUrl url(const QString& pathAndQuery, const QString& scheme = QStringLiteral("http")) const;

@@ -2,6 +2,7 @@
 
 Prints its port on the first line of stdout, then serves until killed.
   --tls CERT KEY   serve HTTPS with that certificate
+GET /ad answers an ad (see below), GET /html?body=HTML a page.
 GET /requests answers the requests seen so far ("METHOD /path?query"), as a JSON list.
 """
 import base64
@@ -9,12 +10,22 @@ import http.server
 import json
 import secrets
 import ssl
+import struct
 import sys
 import threading
 import urllib.parse
 import zlib
 
 THANKS = "ありがとうございました"
+def png(width, height, rgb):
+    """A PNG of one colour."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    rows = b"".join(b"\x00" + bytes(rgb) * width for _ in range(height))
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
+
+
 # Every path asked for so far, for /requests.
 SEEN = []
 
@@ -101,6 +112,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
             # /html?body=HTML: a page, for web views.
             query = urllib.parse.parse_qs(self.path.partition("?")[2], keep_blank_values=True)
             self.reply(200, query.get("body", [""])[0].encode("utf-8"), "text/html; charset=utf-8")
+        elif path == "/ad":
+            # An ad: an orange picture, and a click address that carries the query asked with.
+            query = self.path.partition("?")[2]
+            ad = {"imageURL": "/ad-image.png", "clickURL": "https://ads.tavik-app.example/landing?" + query}
+            self.reply(200, json.dumps(ad).encode("utf-8"), "application/json")
+        elif path == "/ad-image.png":
+            self.reply(200, png(320, 50, (255, 128, 0)), "image/png")
         elif path == "/shift_jis":
             self.reply(200, THANKS.encode("shift_jis"), "text/html; charset=Shift_JIS")
         elif path == "/euc-jp":

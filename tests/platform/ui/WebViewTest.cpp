@@ -38,15 +38,20 @@ struct Navigation {
 class RecordingDelegate : public platform::WebViewDelegate {
 public:
     bool allowRedirects { true };
+    bool allowLinks { true };
     QList<Navigation> asked;
+    int started { 0 };
     int finished { 0 };
     QStringList failures;
 
     bool webViewShouldStartLoadWithRequest(WebView&, const QUrl& url, WebNavigationType type) override
     {
         asked.append({ url.path() + (url.hasQuery() ? QLatin1Char('?') + url.query() : QString()), type });
+        if (type == WebNavigationType::LinkClicked)
+            return allowLinks;
         return type != WebNavigationType::Redirect || allowRedirects;
     }
+    void webViewDidStartLoad(WebView&) override { ++started; }
     void webViewDidFinishLoad(WebView&) override { ++finished; }
     void webViewDidFailLoadWithError(WebView&, const QString& description) override { failures << description; }
 };
@@ -121,6 +126,34 @@ TEST_F(WebViewTest, ClickedLinkAndItsRedirectAreAskedAndARefusedRedirectFetchesN
         EXPECT_EQ(requestsSeen(server).contains(QStringLiteral("GET /echo?from=redirect")), allow);
     }
     EXPECT_TRUE(waitUntil([] { return platform::PendingWork::count() == 0; }));
+}
+
+// A page given as text is the view's own load too; its links resolve against the base address.
+TEST_F(WebViewTest, PageFromTextIsNotAskedAndItsLinksAre)
+{
+    webView.loadHTMLString(QStringLiteral("<a href=\"/echo?from=text\">go on</a>"), server.url(QStringLiteral("/")));
+    ASSERT_TRUE(waitUntil([&] { return delegate.finished == 1; }));
+    EXPECT_TRUE(delegate.asked.isEmpty());
+    ASSERT_EQ(platform::clickLink(webView, QStringLiteral("go on")), QString());
+    ASSERT_TRUE(waitUntil([&] { return delegate.finished == 2; }));
+    ASSERT_EQ(delegate.asked.size(), 1);
+    EXPECT_EQ(delegate.asked.at(0).path, QStringLiteral("/echo?from=text"));
+    EXPECT_EQ(delegate.asked.at(0).type, WebNavigationType::LinkClicked);
+}
+
+// The engine tells of a start and a stop even for a clicked link the delegate refused; the
+// delegate hears of neither, and the page stays.
+TEST_F(WebViewTest, RefusedLinkIsNeitherStartedNorFailed)
+{
+    delegate.allowLinks = false;
+    loadAndWait(pageWithLink(server, QStringLiteral("/echo?from=link")));
+    ASSERT_EQ(platform::clickLink(webView, QStringLiteral("go on")), QString());
+    ASSERT_TRUE(waitUntil([&] { return delegate.asked.size() == 1 && platform::PendingWork::count() == 0; }));
+    EXPECT_EQ(delegate.started, 1);
+    EXPECT_TRUE(delegate.failures.isEmpty());
+    EXPECT_FALSE(webView.isLoading());
+    EXPECT_EQ(webView.url().path(), QStringLiteral("/html"));
+    EXPECT_FALSE(requestsSeen(server).contains(QStringLiteral("GET /echo?from=link")));
 }
 
 TEST_F(WebViewTest, LinkThatDoesNotShowIsAnError)
