@@ -7,7 +7,6 @@
 #include "platform/net/SecretTransport.h"
 #include "platform/sharing/ActivityNotice.h"
 #include "platform/sharing/Localization.h"
-#include "platform/sharing/LoginFormViewController.h"
 #include "platform/sharing/ModalPresenter.h"
 #include "platform/sharing/PercentEncoding.h"
 #include "platform/sharing/SharerCredentials.h"
@@ -82,22 +81,30 @@ void GoogleReaderSharer::promptAuthorization()
         authorizationDidFinish(false);
         return;
     }
-    auto form = std::make_unique<platform::LoginFormViewController>(sharerTitle(),
-        QList<platform::LoginFormViewController::Field> { { kEmail, false }, { kPassword, true } });
-    QPointer<GoogleReaderSharer> self(this);
-    form->onLogin = [self](const QMap<QString, QString>& values) {
-        if (self)
-            self->formLogin(values.value(kEmail), values.value(kPassword));
-    };
-    form->onCancel = [self] {
-        if (!self)
-            return;
-        self->closeForm();
-        self->authorizationDidFinish(false);
-    };
-    mForm = static_cast<platform::LoginFormViewController*>(platform::ModalPresenter::present(std::move(form), true));
+    auto form = std::make_unique<platform::AuthorizationForm>(sharerTitle(),
+        QList<platform::AuthorizationForm::Field> { { kEmail, false }, { kPassword, true } }, this);
+    form->setSubmitTitle(platform::localizedString(QStringLiteral("Login")));
+    mForm = static_cast<platform::AuthorizationForm*>(platform::ModalPresenter::present(std::move(form), true));
     if (!mForm)
         authorizationDidFinish(false);
+}
+
+bool GoogleReaderSharer::authorizationFormValidate(platform::AuthorizationForm& form)
+{
+    formLogin(form.value(kEmail), form.value(kPassword));
+    // The form stays until the service has answered.
+    return false;
+}
+
+void GoogleReaderSharer::authorizationFormSave(platform::AuthorizationForm&)
+{
+    // Not reached: the form never passes its values on by itself.
+}
+
+void GoogleReaderSharer::authorizationFormCancel(platform::AuthorizationForm&)
+{
+    mForm = nullptr;
+    authorizationDidFinish(false);
 }
 
 void GoogleReaderSharer::formLogin(const QString& email, const QString& password)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/sharing/AuthorizationForm.h"
 #include "platform/sharing/Sharer.h"
 
 #include <QList>
@@ -12,14 +13,13 @@
 namespace platform {
 class HttpClient;
 class HttpRequest;
-class LoginFormViewController;
 }
 
 // The sharing toolkit's Google Reader sharer: a note that carries the item's text and title and
 // names the application as its source. Every share logs in (ClientLogin), fetches an edit token and
 // posts the note, one request after the other. The e-mail address and password come from the
 // toolkit's login form the first time and from the keychain after that.
-class GoogleReaderSharer : public platform::Sharer {
+class GoogleReaderSharer : public platform::Sharer, public platform::AuthorizationFormDelegate {
     Q_OBJECT
 
 public:
@@ -45,6 +45,12 @@ public:
     using LoginAnswer = QList<QPair<QString, QString>>;
     static LoginAnswer parseLoginAnswer(const QString& text);
 
+    // The login form: "Login" logs in with what was typed while the form waits; the form closes
+    // once the login has succeeded.
+    bool authorizationFormValidate(platform::AuthorizationForm& form) override;
+    void authorizationFormSave(platform::AuthorizationForm& form) override;
+    void authorizationFormCancel(platform::AuthorizationForm& form) override;
+
 private:
     // Starts `request`; its answer, or its failure, goes to `answered` while the sharer lives.
     void start(platform::HttpRequest& request, void (GoogleReaderSharer::*answered)(platform::HttpRequest&));
@@ -63,7 +69,7 @@ private:
 
     std::unique_ptr<platform::HttpClient> mClient;
     LoginAnswer mLoginAnswer;
-    QPointer<platform::LoginFormViewController> mForm;
+    QPointer<platform::AuthorizationForm> mForm;
     // The values typed into the form while their login runs; kept only once it has succeeded.
     QString mPendingEmail;
     QString mPendingPassword;

@@ -64,7 +64,7 @@ TEST_F(SocialE2E, GoogleReaderFirstShareLogsInFromTheFormAndTheNextRunUsesTheKey
 
     const QJsonObject form = readDump(file("form.json"));
     EXPECT_EQ(form["screens"].toArray().size(), 2);
-    EXPECT_EQ(findDumpedControl(form, "mLoginButton")["text"].toString(), "Login");
+    EXPECT_EQ(findDumpedControl(form, "mSignInButton")["text"].toString(), "Login");
     EXPECT_TRUE(findDumpedControl(form, "Email")["visible"].toBool());
     EXPECT_TRUE(findDumpedControl(form, "Password")["visible"].toBool());
 
