@@ -27,11 +27,10 @@ public:
 
     void sessionDidLogin(platform::FacebookSession& session) override;
 
+private:
     // What the stream-post dialog offers for a link or text item, with the action link
     // "Get <appName>" that leads to appWebAddress.
     static platform::FacebookStreamPost streamPost(const platform::ShareItem& item);
-
-private:
     static std::unique_ptr<platform::FacebookSession> openSession(platform::FacebookSessionDelegate* delegate);
     void showStreamPost();
 

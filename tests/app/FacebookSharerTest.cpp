@@ -1,18 +1,65 @@
+#include "MainScreenFixture.h"
+#include "platform/sharing/FacebookSession.h"
+#include "platform/sharing/Sharer.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Window.h"
 #include "sharing/FacebookSharer.h"
-#include "tests/support/TempHome.h"
+#include "tests/support/LoopbackServer.h"
 
-#include <QJsonArray>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <gtest/gtest.h>
+#include <QUrlQuery>
 
 namespace {
 
-TEST(FacebookSharer, StreamPostCarriesOneActionLinkToTheApplicationsAddress)
-{
-    testsupport::TempHome home;
-    home.setSettings(R"({"appName": "Tavik & Co", "appWebAddress": "https://www.tavik-app.example/app?x=1&y=2"})");
+const QString kKey = "123456789012345";
 
+// The main screen in a window, a stored Facebook sign-in, and the dialogs on the local fake, which
+// ends each dialog at once by leading to the redirect address.
+class FacebookShareTest : public MainScreenTest {
+protected:
+    FacebookShareTest()
+    {
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tavik-test-bus");
+        home.setSettings(QString(R"({"facebookAPIKey": "%1", "facebookAppSecret": "0123456789abcdef0123456789abcdef",
+                                     "facebookDialogURL": "%2", "facebookRedirectURL": "%3",
+                                     "appName": "Tavik & Co", "appWebAddress": "https://www.tavik-app.example/app?x=1&y=2"})")
+                             .arg(kKey, server.url("/fb/dialog").toString(), server.url("/fb/done").toString())
+                             .toUtf8());
+        platform::FacebookSession(kKey, "secret", nullptr)
+            .beginWithAccessToken("stored-token", QDateTime::currentDateTimeUtc().addSecs(3600));
+        window.setRootViewController(&load());
+        window.makeKeyAndVisible();
+    }
+    ~FacebookShareTest() override
+    {
+        for (platform::AlertView* alert : platform::AlertView::visibleAlerts())
+            alert->clickButtonAtIndex(0);
+        waitIdle();
+    }
+
+    // The dialogs the fake was asked for, as their queries.
+    QList<QUrlQuery> dialogs() const
+    {
+        QList<QUrlQuery> all;
+        QFile log(home.root() + "/requests.log");
+        if (log.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : log.readAll().split('\n')) {
+                if (!line.isEmpty())
+                    all.append(QUrlQuery(QUrl(QJsonDocument::fromJson(line).object()["path"].toString()).query()));
+            }
+        }
+        return all;
+    }
+
+    testsupport::LoopbackServer server { { home.root() + "/requests.log" }, "fake_social_services.py" };
+    platform::Window window { QRect(0, 0, 320, 480) };
+};
+
+TEST_F(FacebookShareTest, LinkAndTextItemsGoThroughTheStreamPostDialogWithOneActionLink)
+{
+    ASSERT_TRUE(server.isRunning());
     platform::ShareItem link;
     link.setShareType(platform::ShareType::Link);
     link.setTitle("My GIF");
@@ -22,15 +69,25 @@ TEST(FacebookSharer, StreamPostCarriesOneActionLinkToTheApplicationsAddress)
     text.setText("Look at this");
 
     for (const platform::ShareItem& item : { link, text }) {
-        const platform::FacebookStreamPost post = FacebookSharer::streamPost(item);
-        EXPECT_EQ(post.actionLinks,
-            R"([{"text":"Get Tavik%20%26%20Co","href":"https://www.tavik-app.example/app?x=1%26y=2"}])");
-        EXPECT_EQ(QJsonDocument::fromJson(post.actionLinks.toUtf8()).array().size(), 1);
+        platform::Sharer::shareItem<FacebookSharer>(item);
+        waitIdle();
+        EXPECT_TRUE(platform::Sharer::active().isEmpty());
     }
-    const QJsonObject attachment = QJsonDocument::fromJson(FacebookSharer::streamPost(link).attachment.toUtf8()).object();
+    EXPECT_EQ(window.screens().size(), 1);
+
+    const QList<QUrlQuery> asked = dialogs();
+    ASSERT_EQ(asked.size(), 2) << "no login dialog with a stored sign-in, one stream post per item";
+    for (const QUrlQuery& dialog : asked) {
+        EXPECT_EQ(dialog.queryItemValue("method"), "stream.publish");
+        EXPECT_EQ(dialog.queryItemValue("client_id"), kKey);
+        EXPECT_EQ(dialog.queryItemValue("access_token"), "stored-token");
+        EXPECT_EQ(dialog.queryItemValue("action_links", QUrl::FullyDecoded),
+            R"([{"text":"Get Tavik%20%26%20Co","href":"https://www.tavik-app.example/app?x=1%26y=2"}])");
+    }
+    const QJsonObject attachment = QJsonDocument::fromJson(asked[0].queryItemValue("attachment", QUrl::FullyDecoded).toUtf8()).object();
     EXPECT_EQ(attachment["name"].toString(), "My GIF");
     EXPECT_EQ(attachment["href"].toString(), "https://gifs.example/1");
-    EXPECT_EQ(FacebookSharer::streamPost(text).defaultStatus, "Look at this");
+    EXPECT_EQ(asked[1].queryItemValue("message", QUrl::FullyDecoded), "Look at this");
 }
 
 }
