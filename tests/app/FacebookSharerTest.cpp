@@ -1,4 +1,5 @@
 #include "MainScreenFixture.h"
+#include "platform/sharing/FacebookDialogs.h"
 #include "platform/sharing/FacebookSession.h"
 #include "platform/sharing/Sharer.h"
 #include "platform/ui/AlertView.h"
@@ -88,6 +89,24 @@ TEST_F(FacebookShareTest, LinkAndTextItemsGoThroughTheStreamPostDialogWithOneAct
     EXPECT_EQ(attachment["name"].toString(), "My GIF");
     EXPECT_EQ(attachment["href"].toString(), "https://gifs.example/1");
     EXPECT_EQ(asked[1].queryItemValue("message", QUrl::FullyDecoded), "Look at this");
+}
+
+TEST_F(FacebookShareTest, PermissionDialogAsksForThePermissionAndReportsTheGrant)
+{
+    ASSERT_TRUE(server.isRunning());
+    platform::FacebookSession session(kKey, "secret", nullptr);
+    ASSERT_TRUE(session.resume());
+    int granted = 0;
+    int cancelled = 0;
+    platform::FacebookDialogs::showPermission(session, "publish_stream", [&] { ++granted; }, [&] { ++cancelled; });
+    waitIdle();
+    EXPECT_EQ(granted, 1);
+    EXPECT_EQ(cancelled, 0);
+    const QList<QUrlQuery> asked = dialogs();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].queryItemValue("method"), "permissions.request");
+    EXPECT_EQ(asked[0].queryItemValue("perms"), "publish_stream");
+    EXPECT_EQ(asked[0].queryItemValue("access_token"), "stored-token");
 }
 
 }
