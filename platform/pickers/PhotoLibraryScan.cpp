@@ -120,8 +120,11 @@ QList<LibraryAlbum> scanPhotoLibrary(MediaKind kind)
     }
     const auto byName = [](const QFileInfo& a, const QFileInfo& b) { return comesBefore(a.fileName(), b.fileName()); };
 
+    // Files at the top of the library form an album named after the library folder itself, ahead
+    // of the sub-folders' albums.
     QFileInfoList folders = library.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);
     std::sort(folders.begin(), folders.end(), byName);
+    folders.prepend(QFileInfo(library.absolutePath()));
     for (const QFileInfo& folder : folders) {
         QFileInfoList files = QDir(folder.filePath()).entryInfoList(QDir::Files);
         std::sort(files.begin(), files.end(), byName);
