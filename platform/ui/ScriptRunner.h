@@ -22,19 +22,21 @@ public:
     static void registerStep(const QString& verb, Step step);
 
     ScriptRunner();
+    ~ScriptRunner() override;
     bool load(const QString& path);
     void start();
 
 private:
-    void poll();
+    void checkIdle();
     void runNextStep();
+    void stop();
     void fail(const QString& message);
 
     QStringList mLines;
     int mNext { 0 };
-    int mIdlePolls { 0 };
-    qint64 mBusySince { 0 };
-    QTimer mTimer;
+    int mIdleChecks { 0 };
+    bool mStopped { false };
+    QTimer mBusyLimit;
 };
 
 }
