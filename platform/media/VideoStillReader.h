@@ -2,7 +2,9 @@
 
 #include <QImage>
 #include <QString>
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace platform {
 
@@ -12,7 +14,16 @@ namespace platform {
 // video. Asking for an earlier time than the last one starts a new pass.
 class VideoStillReader {
 public:
+    struct Options {
+        // Decoder threads; 0 lets the reader choose for the machine.
+        int decoderThreads = 0;
+        // Whether to decode toward the next expected still on a thread of its own while the
+        // caller uses the last one.
+        bool decodeAhead = true;
+    };
+
     explicit VideoStillReader(const QString& path);
+    VideoStillReader(const QString& path, Options options);
     ~VideoStillReader();
     VideoStillReader(const VideoStillReader&) = delete;
     VideoStillReader& operator=(const VideoStillReader&) = delete;
@@ -23,6 +34,10 @@ public:
     // time is at or before it), turned upright, as an RGB32 image. Null when it cannot be taken or
     // when `seconds` lies before the start or past the end.
     QImage stillAt(double seconds);
+    // Where a reader would begin decoding to reach `seconds` from afar: the key frame it jumps to,
+    // in stream units (ordered like the times). Stills with the same seek point form one span
+    // that one pass decodes. Nothing when the file is not open.
+    std::optional<int64_t> seekPointFor(double seconds) const;
 
 private:
     struct Decoding;
