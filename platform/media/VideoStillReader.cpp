@@ -344,7 +344,7 @@ QImage VideoStillReader::stillAt(double seconds)
     const AVFrame* frame = d->held ? d->held.get() : d->pending.get();
     if (!frame || d->pastEndOfUndeclaredVideo(target))
         return {};
-    QImage still = d->converter.convert(frame, d->rotation);
+    QImage still = d->converter.convert(frame, d->rotation, d->options.smallestSide);
     // Expecting the same step again, decode toward the next time while the caller uses this
     // still; stopping at three quarters of the way keeps a somewhat earlier request cheap.
     if (d->options.decodeAhead && d->step > 0 && !d->decoderEnded)

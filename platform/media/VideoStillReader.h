@@ -20,6 +20,9 @@ public:
         // Whether to decode toward the next expected still on a thread of its own while the
         // caller uses the last one.
         bool decodeAhead = true;
+        // When above 0, stills larger than this on their shorter side are scaled down to it while
+        // they are converted.
+        int smallestSide = 0;
     };
 
     explicit VideoStillReader(const QString& path);

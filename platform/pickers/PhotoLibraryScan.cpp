@@ -8,7 +8,9 @@
 #include "platform/pickers/CaptureDevice.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QHash>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMimeDatabase>
@@ -16,6 +18,7 @@
 #include <QThreadPool>
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace platform {
@@ -78,10 +81,55 @@ QImage photoThumbnail(const QString& path)
 
 QImage movieThumbnail(const QString& path)
 {
-    VideoStillReader reader(path);
+    // One frame is wanted: a single decoding thread, converted straight to about the size shown.
+    VideoStillReader reader(path, VideoStillReader::Options { 1, false, kThumbnailSide });
     if (!reader.isOpen())
         return {};
     return squareThumbnail(reader.stillAt(0.0));
+}
+
+// Thumbnails made in this run, by file and version: a file is decoded at most once per run, however
+// often the pickers open, unless it changes.
+class ThumbnailCache {
+public:
+    static std::optional<QImage> find(const QString& key)
+    {
+        ThumbnailCache& cache = shared();
+        std::lock_guard lock(cache.mMutex);
+        const auto found = cache.mImages.constFind(key);
+        if (found == cache.mImages.constEnd())
+            return std::nullopt;
+        return *found;
+    }
+    static void insert(const QString& key, const QImage& image)
+    {
+        ThumbnailCache& cache = shared();
+        std::lock_guard lock(cache.mMutex);
+        cache.mImages.insert(key, image);
+    }
+    static QString keyFor(const QFileInfo& file, const QString& canonicalPath)
+    {
+        return QStringLiteral("%1\n%2\n%3").arg(canonicalPath).arg(file.size()).arg(file.lastModified().toMSecsSinceEpoch());
+    }
+
+private:
+    static ThumbnailCache& shared()
+    {
+        static ThumbnailCache cache;
+        return cache;
+    }
+    std::mutex mMutex;
+    QHash<QString, QImage> mImages;
+};
+
+QImage thumbnailFor(const QFileInfo& file, const QString& path, bool photo)
+{
+    const QString key = ThumbnailCache::keyFor(file, path);
+    if (const auto cached = ThumbnailCache::find(key))
+        return *cached;
+    const QImage thumbnail = photo ? photoThumbnail(path) : movieThumbnail(path);
+    ThumbnailCache::insert(key, thumbnail);
+    return thumbnail;
 }
 
 // The item for `file` when it is of `kind`; a file of neither kind, or one that cannot be read,
@@ -99,7 +147,7 @@ std::optional<LibraryItem> itemFor(const QFileInfo& file, MediaKind kind)
     if (photo != (kind == MediaKind::Photo))
         return std::nullopt;
     const QString path = file.canonicalFilePath();
-    const QImage thumbnail = photo ? photoThumbnail(path) : movieThumbnail(path);
+    const QImage thumbnail = thumbnailFor(file, path, photo);
     if (thumbnail.isNull()) {
         logLine(QStringLiteral("Photo library: %1 is left out: it cannot be read").arg(file.filePath()));
         return std::nullopt;

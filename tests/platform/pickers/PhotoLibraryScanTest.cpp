@@ -3,6 +3,8 @@
 #include "platform/pickers/PhotoLibraryScan.h"
 
 #include <QDir>
+#include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -64,6 +66,42 @@ TEST_F(PhotoLibraryScan, MissingOrEmptyLibraryHasNoAlbums)
     QDir().mkpath(library + "/Nothing here");
     EXPECT_TRUE(scanPhotoLibrary(MediaKind::Photo).isEmpty());
     EXPECT_TRUE(scanPhotoLibrary(MediaKind::Movie).isEmpty());
+}
+
+}
+
+namespace {
+
+QRgb thumbnailColour(const QList<platform::LibraryAlbum>& albums)
+{
+    return albums.isEmpty() || albums[0].items.isEmpty() ? 0 : albums[0].items[0].thumbnail.pixel(36, 36);
+}
+
+// A file is decoded once per run: a second scan reuses its thumbnail until the file's size or
+// modification time changes.
+TEST_F(PhotoLibraryScan, ThumbnailsAreMadeOncePerVersionOfAFile)
+{
+    useSettings();
+    QImage red(40, 40, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QImage blue = red;
+    blue.fill(Qt::blue);
+    const QString path = writePhoto("Album/a.bmp", red);
+    const QDateTime written = QFileInfo(path).lastModified();
+    EXPECT_EQ(thumbnailColour(scanPhotoLibrary(MediaKind::Photo)), qRgb(255, 0, 0));
+
+    // The same size and time: taken for the same file, not read again.
+    writePhoto("Album/a.bmp", blue);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(written, QFileDevice::FileModificationTime));
+    file.close();
+    EXPECT_EQ(thumbnailColour(scanPhotoLibrary(MediaKind::Photo)), qRgb(255, 0, 0));
+
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(written.addSecs(5), QFileDevice::FileModificationTime));
+    file.close();
+    EXPECT_EQ(thumbnailColour(scanPhotoLibrary(MediaKind::Photo)), qRgb(0, 0, 255));
 }
 
 }
