@@ -317,6 +317,13 @@ bool VideoStillReader::isOpen() const
     return d->file.has_value();
 }
 
+QSize VideoStillReader::storedSize() const
+{
+    if (!d->file)
+        return {};
+    return QSize(d->file->stream()->codecpar->width, d->file->stream()->codecpar->height);
+}
+
 QImage VideoStillReader::stillAt(double seconds)
 {
     d->finishDecodingAhead();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -33,6 +34,8 @@ public:
 
     // False when the file cannot be opened or holds no video; every still is then null.
     bool isOpen() const;
+    // The size of the pictures as stored (before any turn), or an empty size when not open.
+    QSize storedSize() const;
     // The frame shown `seconds` after the start of the video (the last frame whose presentation
     // time is at or before it), turned upright, as an RGB32 image. Null when it cannot be taken or
     // when `seconds` lies before the start or past the end.

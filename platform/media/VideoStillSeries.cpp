@@ -14,9 +14,14 @@ namespace platform {
 namespace {
 
 // Measured on 30 s H.264 at 720p and 1080p on a busy eight-core machine: three decoders side by side
-// take 1080p from 2.2 s to 1.4 s (two: 1.7 s), a fourth gains nothing, and each holds its own
-// reference frames (about 45 MB at 1080p). With fewer cores, one decoder a core.
+// take 1080p from 2.2 s to 1.4 s (two: 1.7 s), and a fourth gains nothing. With fewer cores, one
+// decoder a core.
 constexpr int kMostWorkers = 3;
+
+// Each decoder keeps its own reference pictures, up to 16 of them: their total stays within this,
+// which keeps the peak at or under that of one ffmpeg pass (1080p: two decoders, 720p: three).
+constexpr double kReferencePictureBudget = 100.0 * 1024 * 1024;
+constexpr int kMostReferencePictures = 16;
 
 // How far the workers may run ahead of the caller, in stills, beyond one each: enough for every
 // worker to be well into its span while the caller is still on an earlier one. Prepared stills are
@@ -50,10 +55,13 @@ struct VideoStillSeries::Shared {
     void lowestUntakenMoved();
 };
 
-int VideoStillSeries::workerCount(int spans)
+int VideoStillSeries::workerCount(int spans, QSize pictureSize)
 {
     const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
-    return std::clamp(std::min(cores, kMostWorkers), 1, std::max(spans, 1));
+    // 8-bit 4:2:0 pictures, a byte and a half a pixel.
+    const double perDecoder = kMostReferencePictures * 1.5 * std::max(1, pictureSize.width()) * std::max(1, pictureSize.height());
+    const int withinBudget = int(kReferencePictureBudget / perDecoder);
+    return std::clamp(std::min({ cores, kMostWorkers, withinBudget }), 1, std::max(spans, 1));
 }
 
 VideoStillSeries::VideoStillSeries(const QString& path, QList<double> seconds, Prepare prepare)
@@ -82,7 +90,7 @@ VideoStillSeries::VideoStillSeries(const QString& path, QList<double> seconds, P
         spanPoint = point;
     }
 
-    const int workers = workerCount(int(d->spans.size()));
+    const int workers = workerCount(int(d->spans.size()), d->planner->storedSize());
     for (int w = 0; w < workers; ++w) {
         auto reader = w == 0 ? std::move(d->planner)
                              : std::make_unique<VideoStillReader>(path, VideoStillReader::Options { 1, false });

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -23,8 +24,9 @@ public:
     VideoStillSeries(const VideoStillSeries&) = delete;
     VideoStillSeries& operator=(const VideoStillSeries&) = delete;
 
-    // How many workers decode at once for a video with this many spans, on this machine.
-    static int workerCount(int spans);
+    // How many workers decode at once for a video with this many spans and pictures of this size,
+    // on this machine.
+    static int workerCount(int spans, QSize pictureSize);
 
     int spanCount() const;
     // Waits for the still at the index-th time and hands it over, as VideoStillReader::stillAt
