@@ -98,9 +98,10 @@ int32_t BKViewController::saveThumbs(const QUrl& videoURL)
     QList<double> times;
     for (int32_t m = 0; m < count; ++m)
         times.append(double(float(m) * mExtractInterval));
-    // Each still is cut and scaled on the thread that decoded it; saveImage then finds a square of
+    // Each still comes scaled to the frame size on its shorter side in the pass that converts the
+    // decoder's picture, and is cut on the thread that decoded it; saveImage then finds a square of
     // the frame store's size and writes it as it is.
-    platform::VideoStillSeries stills(path, times, squareFrame);
+    platform::VideoStillSeries stills(path, times, squareFrame, kFrameSide);
     for (int32_t m = 0; m < count; ++m) {
         if (HUD)
             HUD->setProgress(float(m + 1) / float(count));

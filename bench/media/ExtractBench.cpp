@@ -73,7 +73,7 @@ int main(int argc, char** argv)
     QList<double> times;
     for (int m = 0; m < count; ++m)
         times.append(double(float(m) * interval));
-    platform::VideoStillSeries series(video, times, squareFrame);
+    platform::VideoStillSeries series(video, times, squareFrame, 320);
     int written = 0;
     for (int m = 0; m < count; ++m) {
         const auto start = Clock::now();

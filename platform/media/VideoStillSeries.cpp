@@ -18,10 +18,11 @@ namespace {
 // decoder a core.
 constexpr int kMostWorkers = 3;
 
-// Each decoder keeps its own reference pictures, up to 16 of them: their total stays within this,
-// which keeps the peak at or under that of one ffmpeg pass (1080p: two decoders, 720p: three).
-constexpr double kReferencePictureBudget = 100.0 * 1024 * 1024;
-constexpr int kMostReferencePictures = 16;
+// Each decoder keeps its own pictures (references and those in flight, about eight for the H.264
+// of phones and cameras: 25 MB at 1080p): their total stays within this, which keeps the peak under
+// that of one ffmpeg pass. Three decoders up to 1080p, one for 4K.
+constexpr double kDecodedPictureBudget = 80.0 * 1024 * 1024;
+constexpr int kPicturesPerDecoder = 8;
 
 // How far the workers may run ahead of the caller, in stills, beyond one each: enough for every
 // worker to be well into its span while the caller is still on an earlier one. Prepared stills are
@@ -39,6 +40,7 @@ struct VideoStillSeries::Shared {
     QString path;
     QList<double> seconds;
     Prepare prepare;
+    VideoStillReader::Options readerOptions;
     std::vector<Span> spans;
     std::unique_ptr<VideoStillReader> planner;  // made the spans; the first worker decodes with it
 
@@ -59,21 +61,22 @@ int VideoStillSeries::workerCount(int spans, QSize pictureSize)
 {
     const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
     // 8-bit 4:2:0 pictures, a byte and a half a pixel.
-    const double perDecoder = kMostReferencePictures * 1.5 * std::max(1, pictureSize.width()) * std::max(1, pictureSize.height());
-    const int withinBudget = int(kReferencePictureBudget / perDecoder);
+    const double perDecoder = kPicturesPerDecoder * 1.5 * std::max(1, pictureSize.width()) * std::max(1, pictureSize.height());
+    const int withinBudget = int(kDecodedPictureBudget / perDecoder);
     return std::clamp(std::min({ cores, kMostWorkers, withinBudget }), 1, std::max(spans, 1));
 }
 
-VideoStillSeries::VideoStillSeries(const QString& path, QList<double> seconds, Prepare prepare)
+VideoStillSeries::VideoStillSeries(const QString& path, QList<double> seconds, Prepare prepare, int smallestSide)
     : d(std::make_shared<Shared>())
 {
+    d->readerOptions = VideoStillReader::Options { 1, false, smallestSide };
     d->path = path;
     d->seconds = std::move(seconds);
     d->prepare = std::move(prepare);
     const auto count = size_t(d->seconds.size());
     d->stills.resize(count);
     d->taken.resize(count, false);
-    d->planner = std::make_unique<VideoStillReader>(path, VideoStillReader::Options { 1, false });
+    d->planner = std::make_unique<VideoStillReader>(path, d->readerOptions);
     if (!d->planner->isOpen()) {
         for (auto& still : d->stills)
             still = QImage();
@@ -93,14 +96,14 @@ VideoStillSeries::VideoStillSeries(const QString& path, QList<double> seconds, P
     const int workers = workerCount(int(d->spans.size()), d->planner->storedSize());
     for (int w = 0; w < workers; ++w) {
         auto reader = w == 0 ? std::move(d->planner)
-                             : std::make_unique<VideoStillReader>(path, VideoStillReader::Options { 1, false });
+                             : std::make_unique<VideoStillReader>(path, d->readerOptions);
         try {
             std::thread(&Shared::work, d, std::move(reader)).detach();
             std::lock_guard lock(d->mutex);
             ++d->workers;
         } catch (const std::system_error&) {
             if (w == 0)  // take() decodes on the caller's thread then
-                d->planner = std::make_unique<VideoStillReader>(path, VideoStillReader::Options { 1, false });
+                d->planner = std::make_unique<VideoStillReader>(path, d->readerOptions);
             break;
         }
     }

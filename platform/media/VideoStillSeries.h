@@ -19,7 +19,9 @@ public:
     // handed out; it must be safe to run on several threads at once.
     using Prepare = std::function<QImage(const QImage& still)>;
 
-    VideoStillSeries(const QString& path, QList<double> seconds, Prepare prepare = {});
+    // With a `smallestSide`, stills larger than that on their shorter side come scaled down to it
+    // by the conversion from the decoder's pictures.
+    VideoStillSeries(const QString& path, QList<double> seconds, Prepare prepare = {}, int smallestSide = 0);
     ~VideoStillSeries();
     VideoStillSeries(const VideoStillSeries&) = delete;
     VideoStillSeries& operator=(const VideoStillSeries&) = delete;
