@@ -53,7 +53,9 @@ QImage FrameToImage::convert(const AVFrame* frame, int clockwiseRotation, int sm
     const AVPixelFormat source = withoutFullRangeAlias(AVPixelFormat(frame->format), &fullRange);
     mScaler.reset(sws_getCachedContext(mScaler.release(), frame->width, frame->height, source,
                                        width, height, AV_PIX_FMT_RGB32,
-                                       SWS_BICUBIC, nullptr, nullptr, nullptr));
+                                       // Shrinking averages the pixels each output pixel covers.
+                                       width == frame->width && height == frame->height ? SWS_BICUBIC : SWS_AREA,
+                                       nullptr, nullptr, nullptr));
     if (!mScaler)
         return {};
     const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(source);
