@@ -149,6 +149,17 @@ TEST(VideoDuration, MeasuredPrecisely)
     }
 }
 
+// Lengths are kept for the run, but a file replaced at the same path is measured anew.
+TEST(VideoDuration, ReplacedFileIsMeasuredAgain)
+{
+    const QString path = makeVideo("replaced.mp4", counterInput(40, 20) + h264WithBFrames(25));
+    EXPECT_NEAR(platform::videoDuration(path), 2.0, 1e-6);
+    const QString longer = makeVideo("longer.mp4", counterInput(60, 20) + h264WithBFrames(25));
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::copy(longer, path));
+    EXPECT_NEAR(platform::videoDuration(path), 3.0, 1e-6);
+}
+
 TEST(VideoFiles, UnusableFilesGiveNoDurationAndNoStill)
 {
     const QString good = makeVideo("counter.mp4", counterInput(50) + h264WithBFrames(25));
