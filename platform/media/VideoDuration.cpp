@@ -1,9 +1,8 @@
 #include "platform/media/VideoDuration.h"
 
+#include "platform/core/Files.h"
 #include "platform/media/VideoFile.h"
 
-#include <QDateTime>
-#include <QFileInfo>
 #include <QHash>
 #include <mutex>
 
@@ -37,10 +36,9 @@ double measure(const QString& path)
 
 double videoDuration(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.isFile())
+    const QString key = files::versionKey(path);
+    if (key.isEmpty())
         return 0;
-    const QString key = QStringLiteral("%1\n%2\n%3").arg(info.absoluteFilePath()).arg(info.size()).arg(info.lastModified().toMSecsSinceEpoch());
     MeasuredDurations& durations = measured();
     {
         std::lock_guard lock(durations.mutex);

@@ -1,5 +1,6 @@
 #include "platform/pickers/PhotoLibraryScan.h"
 
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/PendingWork.h"
 #include "platform/media/ImageFiles.h"
@@ -8,7 +9,6 @@
 #include "platform/pickers/CaptureDevice.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QHash>
 #include <QFileInfo>
@@ -107,10 +107,6 @@ public:
         std::lock_guard lock(cache.mMutex);
         cache.mImages.insert(key, image);
     }
-    static QString keyFor(const QFileInfo& file, const QString& canonicalPath)
-    {
-        return QStringLiteral("%1\n%2\n%3").arg(canonicalPath).arg(file.size()).arg(file.lastModified().toMSecsSinceEpoch());
-    }
 
 private:
     static ThumbnailCache& shared()
@@ -122,9 +118,9 @@ private:
     QHash<QString, QImage> mImages;
 };
 
-QImage thumbnailFor(const QFileInfo& file, const QString& path, bool photo)
+QImage thumbnailFor(const QString& path, bool photo)
 {
-    const QString key = ThumbnailCache::keyFor(file, path);
+    const QString key = files::versionKey(path);
     if (const auto cached = ThumbnailCache::find(key))
         return *cached;
     const QImage thumbnail = photo ? photoThumbnail(path) : movieThumbnail(path);
@@ -147,7 +143,7 @@ std::optional<LibraryItem> itemFor(const QFileInfo& file, MediaKind kind)
     if (photo != (kind == MediaKind::Photo))
         return std::nullopt;
     const QString path = file.canonicalFilePath();
-    const QImage thumbnail = thumbnailFor(file, path, photo);
+    const QImage thumbnail = thumbnailFor(path, photo);
     if (thumbnail.isNull()) {
         logLine(QStringLiteral("Photo library: %1 is left out: it cannot be read").arg(file.filePath()));
         return std::nullopt;
