@@ -14,6 +14,7 @@
 BKViewController::BKViewController()
     : platform::ViewController(QStringLiteral("BKViewController"))
 {
+    platform::registerAdInterfaceClasses();
 }
 
 void BKViewController::bindInterface(platform::InterfaceBinding& b)
@@ -60,11 +61,15 @@ void BKViewController::bindInterface(platform::InterfaceBinding& b)
     b.action(QStringLiteral("saveClicked"), [this](QObject* s) { saveClicked(s); });
     b.action(QStringLiteral("emailClicked"), [this](QObject* s) { emailClicked(s); });
     b.action(QStringLiteral("emailUsClicked"), [this](QObject* s) { emailUsClicked(s); });
+    b.action(QStringLiteral("gifAwardClicked"), [this](QObject* s) { gifAwardClicked(s); });
+    b.action(QStringLiteral("gifAwardInfoClicked"), [this](QObject* s) { gifAwardInfoClicked(s); });
+    b.action(QStringLiteral("infoClicked"), [this](QObject* s) { infoClicked(s); });
 }
 
 void BKViewController::viewDidLoad()
 {
     platform::ViewController::viewDidLoad();
+    mIAD->setDelegate(this);
     mFileName = QStringLiteral("%1/Tavik.gif").arg(FrameStore::documentsPath());
     mNeedToConvert = false;
     bindStep(0);

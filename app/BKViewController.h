@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ads/AdBannerView.h"
+#include "platform/ads/AdNetworkBannerView.h"
 #include "platform/pickers/ImagePickerController.h"
 #include "platform/pickers/PhotoPickerController.h"
 #include "platform/sharing/ShareItem.h"
@@ -11,6 +13,7 @@
 #include <QList>
 #include <QUrl>
 #include <QVariantMap>
+#include <QPointer>
 #include <cstdint>
 
 class QLabel;
@@ -29,7 +32,9 @@ class BKViewController : public platform::ViewController,
                          public platform::ProgressOverlayDelegate,
                          public platform::ActionSheetDelegate,
                          public platform::ImagePickerControllerDelegate,
-                         public platform::PhotoPickerControllerDelegate {
+                         public platform::PhotoPickerControllerDelegate,
+                         public platform::AdBannerViewDelegate,
+                         public platform::AdNetworkBannerViewDelegate {
     Q_OBJECT
 
 public:
@@ -60,6 +65,13 @@ public:
 
     // Information screen
     void infoClicked(QObject* sender);
+
+    // Ad banners
+    void bannerViewDidLoadAd(platform::AdBannerView& banner) override;
+    void bannerViewDidFailToReceiveAdWithError(platform::AdBannerView& banner, const QString& error) override;
+    void createAdBanner();
+    void adBannerDidReceiveAd(platform::AdNetworkBannerView& banner) override;
+    void adBannerDidFailToReceiveAdWithError(platform::AdNetworkBannerView& banner, const QString& error) override;
 
     // Saving
     void saveClicked(QObject* sender);
@@ -115,6 +127,8 @@ public:
     bool saveMovie() const { return mSaveMovie; }
     QUrl videoURL() const { return mVideoURL; }
     const QList<QVariantMap>& multipleImages() const { return mMultipleImages; }
+    platform::AdBannerView* systemAdBanner() const { return mIAD; }
+    platform::AdNetworkBannerView* networkAdBanner() const { return bannerView_; }
 
 protected:
     // Sets up the state that a pick leaves, for the tests.
@@ -169,7 +183,8 @@ private:
     bool mJustFinished { false };
     bool mNeedToConvert { false };
     bool mSaveMovie { false };
-    QWidget* bannerView_ { nullptr };
-    QWidget* mIAD { nullptr };
+    // Belongs to the panel it is added to, which the window may delete before this controller.
+    QPointer<platform::AdNetworkBannerView> bannerView_;
+    platform::AdBannerView* mIAD { nullptr };
     QList<QVariantMap> mMultipleImages;
 };

@@ -5,6 +5,7 @@
 #include "platform/sharing/SmtpPasswordCommand.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/WebViewScriptSteps.h"
 
 #include <cstring>
 
@@ -15,5 +16,6 @@ int main(int argc, char** argv)
     platform::registerActionSheetScriptSteps();
     platform::registerPickerScriptSteps();
     platform::registerSharingAutomation();
+    platform::registerWebViewScriptSteps();
     return platform::applicationMain(argc, argv, [] { return std::make_unique<BKAppDelegate>(); });
 }

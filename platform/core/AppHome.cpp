@@ -19,8 +19,9 @@ QString AppHome::root()
 }
 
 QString AppHome::documentsPath() { return root() + QStringLiteral("/Documents"); }
-QString AppHome::preferencesPath() { return root() + QStringLiteral("/Library/Preferences"); }
-QString AppHome::logsPath() { return root() + QStringLiteral("/Library/Logs"); }
+QString AppHome::libraryPath() { return root() + QStringLiteral("/Library"); }
+QString AppHome::preferencesPath() { return libraryPath() + QStringLiteral("/Preferences"); }
+QString AppHome::logsPath() { return libraryPath() + QStringLiteral("/Logs"); }
 QString AppHome::tmpPath() { return root() + QStringLiteral("/tmp"); }
 
 bool AppHome::prepare(QString* error)

@@ -10,6 +10,7 @@ class AppHome {
 public:
     static QString root();
     static QString documentsPath();
+    static QString libraryPath();
     static QString preferencesPath();
     static QString logsPath();
     static QString tmpPath();

@@ -22,4 +22,14 @@ void logLine(const QString& line)
         file.write(text);
 }
 
+QString logExcerpt(const QString& text, qsizetype maxCharacters)
+{
+    if (text.size() <= maxCharacters)
+        return text;
+    qsizetype cut = maxCharacters;
+    if (cut > 0 && text.at(cut - 1).isHighSurrogate())
+        --cut; // never half a character
+    return text.left(cut) + QStringLiteral("... (cut; %1 characters in all)").arg(text.size());
+}
+
 }

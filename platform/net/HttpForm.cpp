@@ -17,7 +17,7 @@ void HttpForm::addField(const QString& key, const QString& value)
 void HttpForm::addData(const QByteArray& data, const QString& fileName, const QString& contentType,
                        const QString& key)
 {
-    mParts.append({key, QString(), data, fileName.isEmpty() ? QStringLiteral("file") : fileName,
+    mParts.append({key, std::nullopt, data, fileName.isEmpty() ? QStringLiteral("file") : fileName,
                    contentType.isEmpty() ? QStringLiteral("application/octet-stream") : contentType});
 }
 
@@ -66,17 +66,18 @@ curl::Mime HttpForm::toMime(CURL* easy, QString* error) const
         }
     }
     for (const Part& filePart : mParts) {
-        if (!filePart.filePath.isEmpty()) {
-            const QFileInfo info(filePart.filePath);
-            if (!info.isFile() || !info.isReadable()) {
-                *error = QStringLiteral("The file %1 cannot be read.").arg(filePart.filePath);
+        if (filePart.filePath) {
+            // An empty path names no file: it fails here rather than going out as an empty part.
+            const QFileInfo info(*filePart.filePath);
+            if (filePart.filePath->isEmpty() || !info.isFile() || !info.isReadable()) {
+                *error = QStringLiteral("The file %1 cannot be read.").arg(*filePart.filePath);
                 return nullptr;
             }
         }
         const bool built = addPart(mime.get(), filePart.key, [&](curl_mimepart* part) {
-            CURLcode code = filePart.filePath.isEmpty()
+            CURLcode code = !filePart.filePath
                 ? curl_mime_data(part, filePart.data.constData(), size_t(filePart.data.size()))
-                : curl_mime_filedata(part, QFile::encodeName(filePart.filePath).constData());
+                : curl_mime_filedata(part, QFile::encodeName(*filePart.filePath).constData());
             if (code == CURLE_OK)
                 code = curl_mime_filename(part, filePart.fileName.toUtf8().constData());
             if (code == CURLE_OK)
@@ -84,8 +85,8 @@ curl::Mime HttpForm::toMime(CURL* easy, QString* error) const
             return code;
         });
         if (!built) {
-            *error = filePart.filePath.isEmpty() ? QStringLiteral("The form could not be built.")
-                                                 : QStringLiteral("The file %1 cannot be read.").arg(filePart.filePath);
+            *error = !filePart.filePath ? QStringLiteral("The form could not be built.")
+                                        : QStringLiteral("The file %1 cannot be read.").arg(*filePart.filePath);
             return nullptr;
         }
     }

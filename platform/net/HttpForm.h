@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace platform {
 
 enum class HttpPostFormat {
@@ -24,7 +26,7 @@ public:
     };
     struct Part {
         QString key;
-        QString filePath; // read when the request is sent; empty for a part made from data
+        std::optional<QString> filePath; // read when the request is sent; none for a part made from data
         QByteArray data;
         QString fileName;
         QString contentType;

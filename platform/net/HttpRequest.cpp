@@ -143,6 +143,7 @@ void HttpRequest::perform(const QByteArray& caFile)
     setup.headers = mHeaders;
     setup.form = hasForm() ? &mForm : nullptr;
     setup.timeOutSeconds = mTimeOutSeconds;
+    setup.maxResponseBytes = mMaxResponseBytes;
     setup.cookies = mCookies.get();
     setup.caFile = caFile;
     mResult = performTransfer(setup);

@@ -29,8 +29,9 @@ class HttpRequestDelegate;
 //
 // A request made with formRequestWithURL(), or given text fields or file parts, carries a form
 // body and defaults to POST; an empty form goes out as a POST with an empty body. Cookies are kept
-// in the client's jar, redirects are followed and TLS certificates are verified; the setting
-// "caFile" names a PEM file of certificates trusted besides the system's authorities.
+// in the client's jar, redirects are followed (but never from https to plain http) and TLS
+// certificates are verified; the setting "caFile" names a PEM file of certificates trusted besides
+// the system's authorities.
 class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
     struct Private {};
 
@@ -54,6 +55,10 @@ public:
     // How long the exchange may stall (no connection, or no byte moving) before it fails.
     void setTimeOutSeconds(int seconds) { mTimeOutSeconds = seconds; }
     int timeOutSeconds() const { return mTimeOutSeconds; }
+    // The most body bytes (after any content encoding is undone) kept from the response; a longer
+    // body stops the transfer, and the request fails without a response.
+    void setMaxResponseBytes(qint64 bytes) { mMaxResponseBytes = bytes; }
+    qint64 maxResponseBytes() const { return mMaxResponseBytes; }
 
     // Form body; text fields first, file parts after them, each in the order added.
     void addPostValue(const QString& value, const QString& key);
@@ -95,6 +100,7 @@ private:
     HttpHeaders mHeaders;
     HttpForm mForm;
     int mTimeOutSeconds = defaultTimeOutSeconds;
+    qint64 mMaxResponseBytes = defaultMaxResponseBytes;
     Callback mCompletionBlock;
     Callback mFailedBlock;
     HttpRequestDelegate* mDelegate = nullptr;

@@ -10,6 +10,8 @@ namespace {
 struct Received {
     HttpHeaders headers;
     QByteArray data;
+    qint64 limit = 0;
+    bool overLimit = false;
 };
 
 size_t receiveHeader(char* buffer, size_t size, size_t count, void* userData)
@@ -27,10 +29,17 @@ size_t receiveHeader(char* buffer, size_t size, size_t count, void* userData)
     return size * count;
 }
 
+// Gets the body as decoded (curl undoes the content encoding), so the limit holds for what is kept.
 size_t receiveData(char* buffer, size_t size, size_t count, void* userData)
 {
-    static_cast<Received*>(userData)->data.append(buffer, qsizetype(size * count));
-    return size * count;
+    auto* received = static_cast<Received*>(userData);
+    const size_t length = size * count;
+    if (qint64(received->data.size()) + qint64(length) > received->limit) {
+        received->overLimit = true;
+        return CURL_WRITEFUNC_ERROR;
+    }
+    received->data.append(buffer, qsizetype(length));
+    return length;
 }
 
 // Sets every option in order and remembers the first failure.
@@ -84,13 +93,16 @@ HttpTransferResult performTransfer(const HttpTransferSetup& setup)
 
     char detail[CURL_ERROR_SIZE] = {};
     Received received;
+    received.limit = setup.maxResponseBytes;
     const QByteArray url = setup.url.toEncoded();
+    // Once on https, a redirect may not lead to plain http.
+    const bool secure = setup.url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
     const long timeOut = setup.timeOutSeconds > 0 ? setup.timeOutSeconds : 60;
     Options options(easy.get());
     options.set(CURLOPT_ERRORBUFFER, detail)
         .set(CURLOPT_URL, url.constData())
         .set(CURLOPT_PROTOCOLS_STR, "http,https")
-        .set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https")
+        .set(CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https")
         .set(CURLOPT_FOLLOWLOCATION, 1L)
         .set(CURLOPT_MAXREDIRS, 20L)
         .set(CURLOPT_NOSIGNAL, 1L)
@@ -161,6 +173,15 @@ HttpTransferResult performTransfer(const HttpTransferSetup& setup)
         return result;
     }
     const CURLcode code = curl_easy_perform(easy.get());
+    if (received.overLimit) {
+        result.error = QStringLiteral("The response is larger than %1 bytes; it was not read.").arg(setup.maxResponseBytes);
+        return result;
+    }
+    if (code == CURLE_UNSUPPORTED_PROTOCOL && secure) {
+        // The first address is https, so only a redirect can have named another protocol.
+        result.error = QStringLiteral("A redirect from https to an address that is not https was refused.");
+        return result;
+    }
     if (code != CURLE_OK) {
         result.error = describe(code, detail, setup.url);
         return result;

@@ -1,6 +1,7 @@
 #include "platform/net/ResponseText.h"
 
 #include <QByteArrayList>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 namespace platform {
@@ -21,16 +22,37 @@ QByteArray charsetOf(const QByteArray& contentType)
     return {};
 }
 
+QByteArray metaCharsetOf(const QByteArray& html)
+{
+    // <meta charset="x"> and <meta http-equiv="Content-Type" content="text/html; charset=x"> alike.
+    static const QRegularExpression meta(QStringLiteral(R"(<meta\b[^>]*?charset\s*=\s*["']?\s*([A-Za-z0-9_.:-]+))"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = meta.match(QString::fromLatin1(html.left(metaScanBytes)));
+    return match.hasMatch() ? match.captured(1).toLatin1() : QByteArray();
+}
+
+namespace {
+
+std::optional<QString> decodeAs(const QByteArray& charset, const QByteArray& body)
+{
+    if (charset.isEmpty())
+        return std::nullopt;
+    QStringDecoder decoder(charset.constData(), QStringDecoder::Flag::Stateless);
+    if (!decoder.isValid())
+        return std::nullopt;
+    return QString(decoder(body));
+}
+
+}
+
 std::optional<QString> decodeResponseText(const QByteArray& body, const QByteArray& contentType)
 {
     if (body.isEmpty())
         return std::nullopt;
-    const QByteArray charset = charsetOf(contentType);
-    if (!charset.isEmpty()) {
-        QStringDecoder declared(charset.constData(), QStringDecoder::Flag::Stateless);
-        if (declared.isValid())
-            return QString(declared(body));
-    }
+    if (auto text = decodeAs(charsetOf(contentType), body))
+        return text;
+    if (auto text = decodeAs(metaCharsetOf(body), body))
+        return text;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8(body);
     if (!utf8.hasError())

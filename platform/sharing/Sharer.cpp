@@ -1,8 +1,10 @@
 #include "platform/sharing/Sharer.h"
 
 #include "platform/core/Log.h"
+#include "platform/net/Reachability.h"
 #include "platform/sharing/ActivityNotice.h"
 #include "platform/sharing/Localization.h"
+#include "platform/sharing/OfflineQueue.h"
 #include "platform/sharing/RecentSharers.h"
 #include "platform/ui/AlertView.h"
 
@@ -65,8 +67,20 @@ void Sharer::authorizationDidFinish(bool success)
         finish();
 }
 
+bool Sharer::isOnline() const
+{
+    const QUrl service = serviceURL();
+    return service.isEmpty() || Reachability::isURLReachable(service);
+}
+
 void Sharer::tryToSend()
 {
+    if (!isOnline()) {
+        if (!OfflineQueue::add(mItem, mKind))
+            logLine(QStringLiteral("%1 share could not be kept in the offline queue").arg(sharerTitle()));
+        finish();
+        return;
+    }
     if (!send())
         sendDidNotStart();
 }

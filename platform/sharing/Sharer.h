@@ -53,7 +53,13 @@ public:
     virtual bool shouldAutoShare() const { return true; }
     // The sharer's own form; without one it sends at once.
     virtual void show() { tryToSend(); }
+    // Sends when online; offline, the item goes into the offline queue, nothing is shown and
+    // the share ends.
     void tryToSend();
+    // The address send() talks to: the machine counts as online when its host is reachable.
+    // Without one (the default) the sharer always counts as online.
+    virtual QUrl serviceURL() const { return {}; }
+    bool isOnline() const;
     // Starts sending; false when nothing was started.
     virtual bool send() = 0;
     // What happens when send() started nothing: the share ends.

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -47,6 +48,13 @@ bool Application::openURL(const QUrl& url)
     return QDesktopServices::openUrl(url);
 }
 
+void prepareQtApplication()
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+}
+
 int applicationMain(int argc, char** argv, std::function<std::unique_ptr<ApplicationDelegate>()> makeDelegate)
 {
     QString scriptPath;
@@ -74,6 +82,7 @@ int applicationMain(int argc, char** argv, std::function<std::unique_ptr<Applica
         return 1;
     }
 
+    prepareQtApplication();
     QApplication qtApplication(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavik"));
     qtApplication.setStyleSheet(applicationStyleSheet());

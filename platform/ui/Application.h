@@ -35,6 +35,10 @@ private:
     std::unique_ptr<ApplicationDelegate> mDelegate;
 };
 
+// What must be in place before the QApplication is made: the web engine's shared GL contexts,
+// and its sandbox off when running as root (the engine refuses to start sandboxed as root).
+void prepareQtApplication();
+
 // Starts the application: checks the display and the home, makes the delegate, launches it and
 // runs the event loop. `tavik --script FILE` also drives the program through the automation.
 int applicationMain(int argc, char** argv, std::function<std::unique_ptr<ApplicationDelegate>()> makeDelegate);

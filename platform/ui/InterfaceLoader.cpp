@@ -1,9 +1,14 @@
 #include "platform/ui/InterfaceLoader.h"
 
 #include "platform/core/Log.h"
+#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Switch.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/WebView.h"
 
 #include <QFile>
 #include <QLabel>
@@ -11,6 +16,12 @@
 
 namespace platform {
 namespace {
+
+QHash<QString, InterfaceClassFactory>& registeredClasses()
+{
+    static QHash<QString, InterfaceClassFactory> classes;
+    return classes;
+}
 
 class Loader : public QUiLoader {
 public:
@@ -23,6 +34,18 @@ public:
             widget = new Slider(parent);
         else if (className == QLatin1String("platform::ImageView"))
             widget = new ImageView(parent);
+        else if (className == QLatin1String("platform::Switch"))
+            widget = new Switch(parent);
+        else if (className == QLatin1String("platform::TableView"))
+            widget = new TableView(parent);
+        else if (className == QLatin1String("platform::TableViewCell"))
+            widget = new TableViewCell(parent);
+        else if (className == QLatin1String("platform::WebView"))
+            widget = new WebView(parent);
+        else if (className == QLatin1String("platform::ActivityIndicatorView"))
+            widget = new ActivityIndicatorView(parent);
+        else if (const auto made = registeredClasses().constFind(className); made != registeredClasses().constEnd())
+            widget = (*made)(parent);
         else
             return QUiLoader::createWidget(className, parent, name);
         widget->setObjectName(name);
@@ -42,6 +65,23 @@ void connectAction(QWidget* control, const InterfaceBinding::Action& action)
 
 }
 
+void registerInterfaceClass(const QString& className, InterfaceClassFactory make)
+{
+    registeredClasses().insert(className, std::move(make));
+}
+
+void InterfaceBinding::tableView(const QString& name, TableViewDataSource* dataSource, TableViewDelegate* delegate)
+{
+    mConnections.insert(name, [dataSource, delegate](QObject* object) {
+        auto* table = qobject_cast<TableView*>(object);
+        if (table) {
+            table->setDataSource(dataSource);
+            table->setDelegate(delegate);
+        }
+        return table != nullptr;
+    });
+}
+
 QWidget* loadInterfaceFile(const QString& name, const InterfaceBinding& binding)
 {
     QFile file(QStringLiteral(":/ui/%1.ui").arg(name));
@@ -54,10 +94,12 @@ QWidget* loadInterfaceFile(const QString& name, const InterfaceBinding& binding)
         return new QWidget;
     }
 
-    for (auto it = binding.mOutlets.begin(); it != binding.mOutlets.end(); ++it) {
-        QObject* object = root->objectName() == it.key() ? root : root->findChild<QObject*>(it.key());
-        if (!object || !it.value()(object))
-            logLine(QStringLiteral("Interface file %1 has no outlet %2 of the expected kind").arg(name, it.key()));
+    for (const auto* links : { &binding.mOutlets, &binding.mConnections }) {
+        for (auto it = links->begin(); it != links->end(); ++it) {
+            QObject* object = root->objectName() == it.key() ? root : root->findChild<QObject*>(it.key());
+            if (!object || !it.value()(object))
+                logLine(QStringLiteral("Interface file %1 has no outlet %2 of the expected kind").arg(name, it.key()));
+        }
     }
     for (QWidget* control : root->findChildren<QWidget*>()) {
         const QString actionName = control->property("action").toString();

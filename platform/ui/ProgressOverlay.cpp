@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/PendingWork.h"
+#include "platform/ui/SpinnerPainter.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -192,14 +193,7 @@ void ProgressOverlay::paintEvent(QPaintEvent*)
         painter.setBrush(Qt::white);
         painter.drawPie(indicator.adjusted(3, 3, -3, -3), 90 * 16, -int(360 * 16 * std::clamp(progress, 0.0f, 1.0f)));
     } else {
-        for (int i = 0; i < 12; ++i) {
-            painter.save();
-            painter.translate(indicator.center());
-            painter.rotate(mSpinAngle + i * 30);
-            painter.setBrush(QColor(255, 255, 255, 40 + i * 18));
-            painter.drawRoundedRect(QRectF(-2, -18, 4, 10), 2, 2);
-            painter.restore();
-        }
+        paintSpinner(painter, indicator.center(), 18, mSpinAngle, Qt::white);
     }
     if (!label.isEmpty()) {
         painter.setPen(Qt::white);

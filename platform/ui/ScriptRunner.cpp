@@ -52,6 +52,7 @@ QString tap(const QStringList& args)
     QWidget* control = ui::findControl(args.first());
     if (!control)
         return QStringLiteral("no control named %1").arg(args.first());
+    ui::scrollIntoView(control);
     ui::clickAtCentre(control);
     return {};
 }
@@ -97,6 +98,7 @@ QString setSwitch(const QStringList& args)
     if (!button || !button->isCheckable())
         return QStringLiteral("no switch named %1").arg(args.at(0));
     const bool on = args.at(1) == QLatin1String("on");
+    ui::scrollIntoView(button);
     if (button->isChecked() != on && ui::receivesTouches(button))
         button->click();
     return {};

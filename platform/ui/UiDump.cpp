@@ -1,5 +1,6 @@
 #include "platform/ui/UiDump.h"
 
+#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -7,6 +8,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
 #include <QAbstractButton>
@@ -78,6 +80,13 @@ QJsonValue describeControl(QWidget* control)
         entry[QStringLiteral("animationImages")] = int(image->animationImages().size());
         entry[QStringLiteral("animationDuration")] = image->animationDuration();
         entry[QStringLiteral("animationRepeatCount")] = image->animationRepeatCount();
+    } else if (auto* activity = qobject_cast<ActivityIndicatorView*>(control)) {
+        entry[QStringLiteral("kind")] = QStringLiteral("activityIndicator");
+        entry[QStringLiteral("animating")] = activity->isAnimating();
+    } else if (auto* web = qobject_cast<WebView*>(control)) {
+        entry[QStringLiteral("kind")] = QStringLiteral("webView");
+        entry[QStringLiteral("url")] = web->url().toString();
+        entry[QStringLiteral("loading")] = web->isLoading();
     } else if (auto* label = qobject_cast<QLabel*>(control)) {
         entry[QStringLiteral("kind")] = QStringLiteral("label");
         entry[QStringLiteral("text")] = label->text();

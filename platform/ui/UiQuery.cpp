@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 
 namespace platform::ui {
 
@@ -33,6 +34,14 @@ QWidget* findControl(const QString& nameOrTitle)
             return button;
     }
     return Window::keyWindow()->findChild<QWidget*>(nameOrTitle);
+}
+
+void scrollIntoView(QWidget* control)
+{
+    for (QWidget* outer = control->parentWidget(); outer; outer = outer->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(outer))
+            area->ensureWidgetVisible(control, 0, 0);
+    }
 }
 
 static QWidget* widgetAtCentre(QWidget* control, QPoint* localPos)

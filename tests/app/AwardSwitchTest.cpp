@@ -1,11 +1,13 @@
 #include "MainScreenFixture.h"
 
+#include "platform/core/AppHome.h"
 #include "platform/core/PendingWork.h"
 #include "platform/ui/Button.h"
 #include "tests/support/LoopbackServer.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QTcpServer>
 
 namespace {
@@ -31,6 +33,18 @@ protected:
         EXPECT_EQ(button("mGIFAwardSubmitButton")->isHidden(), !shown);
         EXPECT_EQ(button("mGIFAwardInfoButton")->isHidden(), !shown);
     }
+    // Each case: a fresh main screen whose switch lies at the case's address on `server`.
+    template <size_t N>
+    void expectCases(const testsupport::LoopbackServer& server, const SwitchCase (&cases)[N])
+    {
+        for (const SwitchCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            home.setSettings(QStringLiteral(R"({"awardSwitchURL": "%1"})").arg(server.url(c.pathAndQuery).toString()).toUtf8());
+            controller.reset();
+            loadAndWaitForTheSwitch();
+            expectAwardShown(c.shown);
+        }
+    }
 };
 
 TEST_F(AwardSwitchTest, OnlyTheTextDecides)
@@ -46,13 +60,24 @@ TEST_F(AwardSwitchTest, OnlyTheTextDecides)
         { "empty body", "/respond?body=", false },
         { "error page without it", "/respond?status=404&body=not%20found", false },
     };
-    for (const SwitchCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        home.setSettings(QStringLiteral(R"({"awardSwitchURL": "%1"})").arg(server.url(c.pathAndQuery).toString()).toUtf8());
-        controller.reset();
-        loadAndWaitForTheSwitch();
-        expectAwardShown(c.shown);
-    }
+    expectCases(server, cases);
+}
+
+TEST_F(AwardSwitchTest, HugeSwitchAnswerIsRefusedAndLongTextIsLoggedOnlyInPart)
+{
+    testsupport::LoopbackServer server;
+    ASSERT_TRUE(server.isRunning());
+    const QString longText = QString(20000, QLatin1Char('x')) + QStringLiteral("OK");
+    const SwitchCase cases[] = {
+        { "a gigabyte from a megabyte of gzip", QStringLiteral("/gzip-bomb?bytes=%1").arg(qint64(1) << 30), false },
+        { "OK at the end of a long text", "/respond?body=" + longText, true },
+    };
+    expectCases(server, cases);
+    QFile log(platform::AppHome::logsPath() + "/tavik.log");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray logged = log.readAll();
+    EXPECT_LT(logged.size(), 8000);
+    EXPECT_TRUE(logged.contains("***************** xxxx"));
 }
 
 TEST_F(AwardSwitchTest, NoServerKeepsTheAwardHidden)

@@ -2,11 +2,9 @@
 #include "UserPref.h"
 #include "platform/core/Preferences.h"
 #include "platform/ui/AlertView.h"
+#include "tests/support/OpenedAddress.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -64,16 +62,7 @@ TEST_F(FeedbackTest, AsksAtTheFirstAndTheFifthToThirtiethCheckThenNever)
 
 TEST_F(FeedbackTest, YesAtTheLastAskingLeavesOneHundredAndOpensTheReviewPage)
 {
-    QTemporaryDir scratch;
-    const QString opened = scratch.filePath("opened.txt");
-    const QString opener = scratch.filePath("opener.sh");
-    QFile script(opener);
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    // Written aside and renamed, so the test never reads a half-written file.
-    script.write(QString("#!/bin/sh\nprintf '%s' \"$1\" > '%1.part' && mv '%1.part' '%1'\n").arg(opened).toUtf8());
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("TAVIK_URL_OPENER", opener.toUtf8());
+    const testsupport::OpenedAddress opened;
     qputenv("LANGUAGE", "ja");
     home.setSettings(R"({"reviewPageURL": "https://review.tavik-app.example/app"})");
     storeCountOfAnEarlierRun(29);
@@ -89,12 +78,7 @@ TEST_F(FeedbackTest, YesAtTheLastAskingLeavesOneHundredAndOpensTheReviewPage)
     UserPref::sharedCache()->clearCache();
     EXPECT_EQ(UserPref::getInt("COUNT"), 100);
 
-    const QDeadlineTimer deadline(10000);
-    while (!QFile::exists(opened) && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QFile result(opened);
-    ASSERT_TRUE(result.open(QIODevice::ReadOnly));
-    EXPECT_EQ(result.readAll(), "https://review.tavik-app.example/app");
+    EXPECT_EQ(opened.wait(), "https://review.tavik-app.example/app");
 
     load().checkFeedback();
     EXPECT_EQ(prompt(), nullptr) << "never again once accepted";

@@ -4,7 +4,9 @@
 #include "platform/net/HttpRequest.h"
 #include "platform/net/HttpRequestDelegate.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/MultipartBody.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/TestCertificate.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -25,7 +27,9 @@
 
 using platform::HttpClient;
 using platform::HttpRequest;
+using testsupport::FormPart;
 using testsupport::LoopbackServer;
+using testsupport::multipartParts;
 
 namespace {
 
@@ -87,42 +91,6 @@ QString echoedHeader(const HttpRequest& request, const QString& name)
     return echoOf(request).value("headers").toObject().value(name).toString();
 }
 
-struct FormPart {
-    QString name;
-    QString fileName; // empty for a text field
-    QString contentType;
-    QByteArray content;
-};
-
-QList<FormPart> multipartParts(const QByteArray& body, const QString& contentType)
-{
-    const auto boundaryMatch = QRegularExpression(QStringLiteral("boundary=([^;]+)")).match(contentType);
-    if (!boundaryMatch.hasMatch())
-        return {};
-    const QByteArray delimiter = "--" + boundaryMatch.captured(1).toLatin1();
-    QList<FormPart> parts;
-    qsizetype start = body.indexOf(delimiter);
-    while (start >= 0) {
-        start += delimiter.size();
-        if (body.mid(start, 2) == "--")
-            break;
-        const qsizetype end = body.indexOf("\r\n" + delimiter, start);
-        if (end < 0)
-            break;
-        const QByteArray raw = body.mid(start + 2, end - start - 2);
-        const qsizetype split = raw.indexOf("\r\n\r\n");
-        const QString headers = QString::fromUtf8(raw.left(split));
-        FormPart part;
-        part.name = QRegularExpression(QStringLiteral(" name=\"([^\"]*)\"")).match(headers).captured(1);
-        part.fileName = QRegularExpression(QStringLiteral("filename=\"([^\"]*)\"")).match(headers).captured(1);
-        part.contentType = QRegularExpression(QStringLiteral("Content-Type: ([^\r\n]*)")).match(headers).captured(1);
-        part.content = raw.mid(split + 4);
-        parts.append(part);
-        start = end + 2;
-    }
-    return parts;
-}
-
 class HttpRequestTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(server.isRunning()); }
@@ -141,6 +109,10 @@ TEST_F(HttpRequestTest, AsyncGetCompletesOnMainThreadWithTextInDeclaredCharset)
         {"/shift_jis", 200, thanks},
         {"/euc-jp", 200, thanks},
         {"/undeclared-utf8", 200, thanks},
+        {"/meta-shift_jis", 200, QStringLiteral("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+                                                "charset=Shift_JIS\"></head><body>%1</body></html>").arg(thanks)},
+        {"/meta-euc-jp", 200, QStringLiteral("<!DOCTYPE html><html><head><META CHARSET='EUC-JP'></head><body>%1"
+                                             "</body></html>").arg(thanks)},
         {"/undeclared-latin1", 200, QStringLiteral("café")},
         {"/error500", 500, QStringLiteral("server error OK")},
     };
@@ -265,18 +237,21 @@ TEST_F(HttpRequestTest, MultipartSendsTextFieldsFirstThenFileAndDataParts)
     EXPECT_EQ(parts[3].content, QByteArray("\x00\xff", 2));
 }
 
-TEST_F(HttpRequestTest, MissingFileFailsTheRequest)
+TEST_F(HttpRequestTest, FileThatCannotBeReadFailsTheRequestUnsent)
 {
-    auto request = HttpRequest::formRequestWithURL(server.url("/echo"));
-    request->addPostValue("2", "__pid");
-    request->addFile(home.root() + "/missing.gif", "Tavik.gif", "image/gif", "c_q23");
-    RecordingDelegate delegate;
-    request->setDelegate(&delegate);
-    request->startSynchronous();
-    EXPECT_EQ(delegate.failed, 1);
-    EXPECT_EQ(delegate.finished, 0);
-    ASSERT_TRUE(request->error().has_value());
-    EXPECT_EQ(request->responseStatusCode(), 0);
+    for (const QString& path : {home.root() + "/missing.gif", QString(), home.root()}) {
+        SCOPED_TRACE(path.toStdString());
+        auto request = HttpRequest::formRequestWithURL(server.url("/echo"));
+        request->addPostValue("2", "__pid");
+        request->addFile(path, "Tavik.gif", "image/gif", "c_q23");
+        RecordingDelegate delegate;
+        request->setDelegate(&delegate);
+        request->startSynchronous();
+        EXPECT_EQ(delegate.failed, 1);
+        EXPECT_EQ(delegate.finished, 0);
+        ASSERT_TRUE(request->error().has_value());
+        EXPECT_EQ(request->responseStatusCode(), 0);
+    }
 }
 
 TEST_F(HttpRequestTest, EmptyFormGoesOutAsPostWithEmptyBodyAndCustomHeaders)
@@ -319,29 +294,84 @@ TEST_F(HttpRequestTest, RedirectIsFollowed)
         EXPECT_NE(name.toLower(), "location");
 }
 
-TEST(HttpsTest, SelfSignedServerIsTrustedOnlyThroughCaFile)
+TEST_F(HttpRequestTest, BodyPastTheLimitAsDecodedStopsTheTransferAndFails)
 {
-    testsupport::TempHome home;
-    const QString cert = home.root() + "/cert.pem";
-    const QString key = home.root() + "/key.pem";
-    QProcess openssl;
-    openssl.start("/usr/bin/openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1",
-                                       "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
-                                       "-keyout", key, "-out", cert});
-    ASSERT_TRUE(openssl.waitForFinished(60000));
-    ASSERT_EQ(openssl.exitCode(), 0);
-    LoopbackServer server({"--tls", cert, key});
-    ASSERT_TRUE(server.isRunning());
+    constexpr qint64 limit = 1024 * 1024;
+    const struct {
+        const char* name;
+        qint64 decodedBytes;
+        bool kept;
+    } cases[] = {
+        {"a gigabyte from a megabyte of gzip", qint64(1) << 30, false},
+        {"one byte past the limit", limit + 1, false},
+        {"exactly the limit", limit, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto request = HttpRequest::requestWithURL(server.url(QStringLiteral("/gzip-bomb?bytes=%1").arg(c.decodedBytes)));
+        request->setMaxResponseBytes(limit);
+        RecordingDelegate delegate;
+        request->setDelegate(&delegate);
+        request->startSynchronous();
+        EXPECT_EQ(delegate.finished, c.kept ? 1 : 0);
+        EXPECT_EQ(delegate.failed, c.kept ? 0 : 1);
+        EXPECT_EQ(request->error().has_value(), !c.kept);
+        EXPECT_EQ(request->responseData().size(), c.kept ? c.decodedBytes : 0);
+        EXPECT_LE(request->responseData().capacity(), 2 * limit);
+    }
+}
 
+// An HTTPS test server whose certificate the settings trust.
+class HttpsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(certificate.isValid());
+        ASSERT_TRUE(server.isRunning());
+    }
+    void trustTheServer()
+    {
+        home.setSettings(QStringLiteral("{\"caFile\": \"%1\"}").arg(certificate.certificate).toUtf8());
+    }
+
+    testsupport::TempHome home;
+    testsupport::TestCertificate certificate = testsupport::makeTestCertificate(home.root());
+    LoopbackServer server {{"--tls", certificate.certificate, certificate.key}};
+};
+
+TEST_F(HttpsTest, SelfSignedServerIsTrustedOnlyThroughCaFile)
+{
     auto untrusted = HttpRequest::requestWithURL(server.url("/shift_jis", "https"));
     untrusted->startSynchronous();
     EXPECT_TRUE(untrusted->error().has_value());
 
-    home.setSettings(QStringLiteral("{\"caFile\": \"%1\"}").arg(cert).toUtf8());
+    trustTheServer();
     auto trusted = HttpRequest::requestWithURL(server.url("/shift_jis", "https"));
     trusted->startSynchronous();
     EXPECT_FALSE(trusted->error().has_value());
     EXPECT_EQ(trusted->responseString(), std::optional<QString>(thanks));
+}
+
+TEST_F(HttpsTest, RedirectFromHttpsToHttpIsRefused)
+{
+    trustTheServer();
+    LoopbackServer plain;
+    ASSERT_TRUE(plain.isRunning());
+    auto redirectTo = [&](const QUrl& target) {
+        return HttpRequest::requestWithURL(server.url(
+            "/redirect-to?url=" + QString::fromLatin1(QUrl::toPercentEncoding(target.toString())), "https"));
+    };
+
+    auto staysSecure = redirectTo(server.url("/shift_jis", "https"));
+    staysSecure->startSynchronous();
+    EXPECT_FALSE(staysSecure->error().has_value());
+    EXPECT_EQ(staysSecure->responseString(), std::optional<QString>(thanks));
+
+    auto downgraded = redirectTo(plain.url("/shift_jis"));
+    downgraded->startSynchronous();
+    ASSERT_TRUE(downgraded->error().has_value());
+    EXPECT_TRUE(downgraded->error()->contains("redirect")) << downgraded->error()->toStdString();
+    EXPECT_EQ(downgraded->responseString(), std::nullopt);
 }
 
 }

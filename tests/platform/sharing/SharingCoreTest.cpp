@@ -3,6 +3,7 @@
 #include "platform/sharing/ActivityNotice.h"
 #include "platform/sharing/Localization.h"
 #include "platform/sharing/ModalPresenter.h"
+#include "platform/sharing/OfflineQueue.h"
 #include "platform/sharing/RecentSharers.h"
 #include "platform/sharing/Sharer.h"
 #include "platform/ui/AlertView.h"
@@ -12,7 +13,9 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <gtest/gtest.h>
 
@@ -97,6 +100,7 @@ public:
             last = nullptr;
     }
     QString sharerTitle() const override { return "Counter"; }
+    QUrl serviceURL() const override { return service; }
     bool isAuthorized() override { return signedIn; }
     void promptAuthorization() override
     {
@@ -113,6 +117,7 @@ public:
     static inline CountingSharer* last = nullptr;
     static inline bool signedIn = true;
     static inline bool signInSucceeds = true;
+    static inline QUrl service;
     int prompts = 0;
     int sends = 0;
 };
@@ -125,6 +130,7 @@ protected:
         window.makeKeyAndVisible();
         CountingSharer::signedIn = true;
         CountingSharer::signInSucceeds = true;
+        CountingSharer::service = QUrl();
     }
     ~SharerTest() override
     {
@@ -253,6 +259,49 @@ TEST_F(SharerTest, ReportsShowNoticesAndAlertsUnlessQuiet)
     EXPECT_EQ(ActivityNotice::current(), nullptr);
     CountingSharer::last->sendDidFailWithError("quietly");
     EXPECT_TRUE(AlertView::visibleAlerts().isEmpty());
+}
+
+TEST_F(SharerTest, OfflineSendGoesIntoTheQueueShowsNothingAndEnds)
+{
+    CountingSharer::service = QUrl("https://upload.example.invalid/1/uploadAndPost.json");
+    Sharer::shareItem<CountingSharer>(gif);
+    CountingSharer* sharer = CountingSharer::last;
+    ASSERT_NE(sharer, nullptr);
+    EXPECT_EQ(sharer->sends, 0);
+    EXPECT_FALSE(Sharer::active().contains(sharer));
+    EXPECT_EQ(ActivityNotice::current(), nullptr);
+    EXPECT_TRUE(AlertView::visibleAlerts().isEmpty());
+    EXPECT_EQ(OfflineQueue::count(), 1);
+    EXPECT_TRUE(OfflineQueue::filePath().startsWith(AppHome::root() + "/Library/"));
+
+    QFile file(OfflineQueue::filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject kept = QJsonDocument::fromJson(file.readAll()).object()["items"].toArray().at(0).toObject();
+    EXPECT_EQ(kept["sharer"].toString(), "CountingSharer");
+    EXPECT_EQ(kept["type"].toString(), "file");
+    EXPECT_EQ(kept["title"].toString(), "A title");
+    EXPECT_EQ(kept["fileName"].toString(), "Tavik.gif");
+    EXPECT_EQ(kept["mimeType"].toString(), "image/gif");
+    EXPECT_FALSE(kept.contains("data")) << "file bytes stay out of the queue";
+
+    // Online (a loopback service) the same share sends and queues nothing more.
+    CountingSharer::service = QUrl("http://127.0.0.1:9/");
+    Sharer::shareItem<CountingSharer>(gif);
+    EXPECT_EQ(CountingSharer::last->sends, 1);
+    EXPECT_EQ(OfflineQueue::count(), 1);
+}
+
+TEST_F(SharerTest, OfflineQueueStartsAfreshFromAFileItCannotRead)
+{
+    QDir().mkpath(AppHome::libraryPath());
+    QFile file(OfflineQueue::filePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[broken");
+    file.close();
+    EXPECT_EQ(OfflineQueue::count(), 0);
+    EXPECT_TRUE(OfflineQueue::add(gif, "CountingSharer"));
+    EXPECT_TRUE(OfflineQueue::add(gif, "CountingSharer"));
+    EXPECT_EQ(OfflineQueue::count(), 2);
 }
 
 TEST_F(SharerTest, ModalPresenterShowsOverTheTopmostScreenAndTakesItAway)

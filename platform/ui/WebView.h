@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
+#include <QWidget>
+
+class QWebEngineView;
+
+namespace platform {
+
+enum class WebNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Redirect, Other };
+
+class WebView;
+class WebPage;
+
+// Told on the main thread. Default implementations do nothing / allow.
+class WebViewDelegate {
+public:
+    virtual ~WebViewDelegate() = default;
+    // false: the navigation is not loaded (nothing is fetched from `url`). Asked for every
+    // navigation of the main frame, redirects (type Redirect) included; not for the first
+    // load that loadRequest()/loadHTMLString() starts itself.
+    virtual bool webViewShouldStartLoadWithRequest(WebView& webView, const QUrl& url, WebNavigationType type);
+    virtual void webViewDidStartLoad(WebView& webView);
+    virtual void webViewDidFinishLoad(WebView& webView);
+    virtual void webViewDidFailLoadWithError(WebView& webView, const QString& description);
+};
+
+// A real browser engine (Qt WebEngine) in a widget. Its load in progress counts as pending
+// work (platform/core/PendingWork.h), so the script step `wait` waits for it; so does, while the
+// view is shown, the time until a loaded page's picture has reached the screen.
+// A load ended by stopLoading(), or a navigation the delegate refused, is not reported as a
+// failure: nothing went wrong that the delegate did not ask for. A refused navigation is not
+// reported as started either.
+class WebView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit WebView(QWidget* parent = nullptr);
+    ~WebView() override;
+
+    void setDelegate(WebViewDelegate* delegate); // not owned; setDelegate(nullptr) stops every report
+    WebViewDelegate* delegate() const { return mDelegate; }
+
+    void loadRequest(const QUrl& url);
+    void loadHTMLString(const QString& html, const QUrl& baseUrl = {});
+    void stopLoading();
+    bool isLoading() const { return mLoading; }
+    QUrl url() const;
+
+    // The engine's own view, for the automation (its focus proxy takes the mouse).
+    QWebEngineView* engineView() const { return mEngine; }
+
+private:
+    friend class WebPage;
+    bool shouldStart(const QUrl& url, WebNavigationType type);
+    void loadStarted();
+    void loadEnded(bool succeeded, const QString& errorDescription);
+    void setLoading(bool loading);
+    void settle();
+    void askWhetherPainted();
+    QImage surfacePicture() const;
+    void setSettling(bool settling);
+    void updatePendingWork();
+
+    QWebEngineView* mEngine { nullptr };
+    WebPage* mPage { nullptr };
+    WebViewDelegate* mDelegate { nullptr };
+    bool mLoading { false };
+    // The page has loaded and the view waits for its first picture.
+    bool mSettling { false };
+    bool mPainted { false };
+    bool mCountedAsPending { false };
+    QImage mPictureBeforeLoad;
+    QImage mLastPicture;
+    QTimer mSettleRetry;
+    QTimer mSettleLimit;
+    // The next navigation is the load that loadRequest()/loadHTMLString() started itself.
+    bool mOwnLoadPending { false };
+    // The load in progress was stopped, so its end is not a failure.
+    bool mQuietEnd { false };
+    // The last navigation the delegate refused; the engine still tells of its start and end.
+    QUrl mRefusedUrl;
+    bool mRefusedNavigationShown { false };
+};
+
+}

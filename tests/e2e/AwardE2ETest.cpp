@@ -1,0 +1,113 @@
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/MultipartBody.h"
+#include "tests/support/TavikProcess.h"
+#include "tests/support/TestCertificate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::findDumpedControl;
+using testsupport::readDump;
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What the award service received, asked with Python's own client so that the test needs none.
+QJsonArray receivedBy(const testsupport::LoopbackServer& service, const QString& certificate)
+{
+    QProcess python;
+    python.start("/usr/bin/python3", { "-c",
+                                       "import ssl, sys, urllib.request\n"
+                                       "context = ssl.create_default_context(cafile=sys.argv[1])\n"
+                                       "sys.stdout.buffer.write(urllib.request.urlopen(sys.argv[2], context=context).read())\n",
+                                       certificate, service.url("/award-log", "https").toString() });
+    EXPECT_TRUE(python.waitForFinished(30000));
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+}
+
+TEST(AwardE2E, GifFromALibraryMovieIsEnteredOverHttpsAndThanked)
+{
+    QTemporaryDir dir;
+    const QString home = dir.filePath("home");
+    const QString library = dir.filePath("Pictures");
+    ASSERT_TRUE(QDir().mkpath(library + "/Demo"));
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", { "-y", "-nostdin", "-loglevel", "error", "-f", "lavfi", "-i",
+                             "testsrc=size=160x120:rate=25:duration=2", "-pix_fmt", "yuv420p", library + "/Demo/sample.mp4" });
+    ASSERT_TRUE(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0) << ffmpeg.readAllStandardError().toStdString();
+
+    const testsupport::TestCertificate certificate = testsupport::makeTestCertificate(dir.path());
+    ASSERT_TRUE(certificate.isValid());
+    testsupport::LoopbackServer service({ "--tls", certificate.certificate, certificate.key });
+    ASSERT_TRUE(service.isRunning());
+    const QString settingsPath = dir.filePath("settings.json");
+    QFile settings(settingsPath);
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write(QStringLiteral(R"({"photoLibraryPath": "%1", "caFile": "%2", "awardSwitchURL": "%3", "awardFormURL": "%4"})")
+                       .arg(library, certificate.certificate, service.url("/respond?body=OK", "https").toString(),
+                            service.url("/award/open/", "https").toString())
+                       .toUtf8());
+    settings.close();
+    QProcessEnvironment environment;
+    environment.insert("TAVIK_SETTINGS", settingsPath);
+
+    const QString filled = dir.filePath("filled.json");
+    const QString after = dir.filePath("after.json");
+    const auto run = testsupport::runTavik(home, QString(
+        "tap Choose from Library\n"
+        "sheet Movie Album\n"
+        "pick-video Demo/sample.mp4\n"
+        "tap mShareButton\n"
+        "tap mGIFAwardSubmitButton\n"
+        "type mTitleText My first GIF\n"
+        "type mDescText A test pattern\n"
+        "type mNameText Tavik Tester\n"
+        "type mEmailText tester@example.test\n"
+        "switch mAgreePrivacySwitch on\n"
+        "switch mAgreeCopyrightSwitch on\n"
+        "dump %1\n"
+        "tap mSubmitButton\n"
+        "wait\n"
+        "dump %2\n"
+        "alert OK\n"
+        "quit\n").arg(filled, after), environment);
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+
+    const QJsonObject before = readDump(filled);
+    ASSERT_EQ(before["screens"].toArray().size(), 2) << "the entry screen over the main screen";
+    EXPECT_EQ(findDumpedControl(before, "mTitleText")["text"].toString(), "My first GIF");
+    EXPECT_EQ(findDumpedControl(before, "mEmailText")["text"].toString(), "tester@example.test");
+    EXPECT_TRUE(findDumpedControl(before, "mAgreePrivacySwitch")["on"].toBool());
+    EXPECT_TRUE(findDumpedControl(before, "mAgreeCopyrightSwitch")["on"].toBool());
+
+    const QJsonObject result = readDump(after);
+    const QJsonArray alerts = result["alerts"].toArray();
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts[0]["message"].toString(), "Thank you.");
+    for (const char* field : { "mTitleText", "mDescText", "mNameText", "mEmailText" })
+        EXPECT_EQ(findDumpedControl(result, field)["text"].toString(), "") << field;
+    EXPECT_FALSE(findDumpedControl(result, "mAgreePrivacySwitch")["on"].toBool());
+    EXPECT_FALSE(findDumpedControl(result, "mAgreeCopyrightSwitch")["on"].toBool());
+
+    const QJsonArray requests = receivedBy(service, certificate.certificate);
+    ASSERT_EQ(requests.size(), 4);
+    const QByteArray gif = bytesOf(home + "/Documents/Tavik.gif");
+    ASSERT_TRUE(gif.startsWith("GIF8"));
+    const QList<testsupport::FormPart> parts = testsupport::multipartParts(
+        QByteArray::fromBase64(requests[2]["body"].toString().toLatin1()), requests[2]["headers"]["content-type"].toString());
+    ASSERT_FALSE(parts.isEmpty());
+    EXPECT_EQ(parts.last().name, "c_q23");
+    EXPECT_EQ(parts.last().content, gif);
+}
+
+}

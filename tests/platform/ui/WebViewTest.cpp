@@ -1,0 +1,193 @@
+#include "platform/core/PendingWork.h"
+#include "platform/ui/WebView.h"
+#include "platform/ui/WebViewScriptSteps.h"
+#include "tests/support/LoopbackServer.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QUrlQuery>
+#include <functional>
+#include <gtest/gtest.h>
+
+using platform::WebNavigationType;
+using platform::WebView;
+
+namespace {
+
+bool waitUntil(const std::function<bool()>& condition)
+{
+    QDeadlineTimer deadline(60000);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+struct Navigation {
+    QString path;
+    WebNavigationType type;
+};
+
+class RecordingDelegate : public platform::WebViewDelegate {
+public:
+    bool allowRedirects { true };
+    bool allowLinks { true };
+    QList<Navigation> asked;
+    int started { 0 };
+    int finished { 0 };
+    QStringList failures;
+
+    bool webViewShouldStartLoadWithRequest(WebView&, const QUrl& url, WebNavigationType type) override
+    {
+        asked.append({ url.path() + (url.hasQuery() ? QLatin1Char('?') + url.query() : QString()), type });
+        if (type == WebNavigationType::LinkClicked)
+            return allowLinks;
+        return type != WebNavigationType::Redirect || allowRedirects;
+    }
+    void webViewDidStartLoad(WebView&) override { ++started; }
+    void webViewDidFinishLoad(WebView&) override { ++finished; }
+    void webViewDidFailLoadWithError(WebView&, const QString& description) override { failures << description; }
+};
+
+QStringList requestsSeen(const testsupport::LoopbackServer& server)
+{
+    QNetworkAccessManager network;
+    QNetworkReply* reply = network.get(QNetworkRequest(server.url(QStringLiteral("/requests"))));
+    waitUntil([reply] { return reply->isFinished(); });
+    QStringList seen;
+    for (const QJsonValue& entry : QJsonDocument::fromJson(reply->readAll()).array())
+        seen << entry.toString();
+    reply->deleteLater();
+    return seen;
+}
+
+QUrl pageWithLink(const testsupport::LoopbackServer& server, const QString& href)
+{
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("body"), QStringLiteral("<p>start</p><a href=\"%1\">go on</a>").arg(href));
+    QUrl url = server.url(QStringLiteral("/html"));
+    url.setQuery(query);
+    return url;
+}
+
+class WebViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.isRunning());
+        webView.setDelegate(&delegate);
+        webView.resize(320, 400);
+        webView.show();
+    }
+
+    void loadAndWait(const QUrl& url)
+    {
+        const int before = delegate.finished + int(delegate.failures.size());
+        webView.loadRequest(url);
+        ASSERT_TRUE(waitUntil([&] { return delegate.finished + delegate.failures.size() > before; }));
+    }
+
+    testsupport::LoopbackServer server;
+    RecordingDelegate delegate;
+    WebView webView;
+};
+
+// A clicked link reaches the delegate as LinkClicked and its redirect as Redirect; a refused
+// redirect fetches nothing from where it pointed, and is no failure.
+TEST_F(WebViewTest, ClickedLinkAndItsRedirectAreAskedAndARefusedRedirectFetchesNothing)
+{
+    for (const bool allow : { false, true }) {
+        SCOPED_TRACE(allow ? "redirect allowed" : "redirect refused");
+        delegate = {};
+        delegate.allowRedirects = allow;
+        loadAndWait(pageWithLink(server, QStringLiteral("/redirect?run=%1").arg(allow)));
+        EXPECT_TRUE(delegate.asked.isEmpty()) << "the view's own load is not asked";
+
+        ASSERT_EQ(platform::clickLink(webView, QStringLiteral("go on")), QString());
+        ASSERT_TRUE(waitUntil([&] { return delegate.asked.size() >= 2 && !webView.isLoading(); }));
+        if (allow) {
+            ASSERT_TRUE(waitUntil([&] { return delegate.finished == 2; }));
+        }
+
+        ASSERT_EQ(delegate.asked.size(), 2);
+        EXPECT_EQ(delegate.asked.at(0).path, QStringLiteral("/redirect?run=%1").arg(allow));
+        EXPECT_EQ(delegate.asked.at(0).type, WebNavigationType::LinkClicked);
+        EXPECT_EQ(delegate.asked.at(1).path, QStringLiteral("/echo?from=redirect"));
+        EXPECT_EQ(delegate.asked.at(1).type, WebNavigationType::Redirect);
+        EXPECT_TRUE(delegate.failures.isEmpty()) << delegate.failures.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(webView.url().path(), allow ? QStringLiteral("/echo") : QStringLiteral("/html"));
+        EXPECT_EQ(requestsSeen(server).contains(QStringLiteral("GET /echo?from=redirect")), allow);
+    }
+    EXPECT_TRUE(waitUntil([] { return platform::PendingWork::count() == 0; }));
+}
+
+// A page given as text is the view's own load too; its links resolve against the base address.
+TEST_F(WebViewTest, PageFromTextIsNotAskedAndItsLinksAre)
+{
+    webView.loadHTMLString(QStringLiteral("<a href=\"/echo?from=text\">go on</a>"), server.url(QStringLiteral("/")));
+    ASSERT_TRUE(waitUntil([&] { return delegate.finished == 1; }));
+    EXPECT_TRUE(delegate.asked.isEmpty());
+    ASSERT_EQ(platform::clickLink(webView, QStringLiteral("go on")), QString());
+    ASSERT_TRUE(waitUntil([&] { return delegate.finished == 2; }));
+    ASSERT_EQ(delegate.asked.size(), 1);
+    EXPECT_EQ(delegate.asked.at(0).path, QStringLiteral("/echo?from=text"));
+    EXPECT_EQ(delegate.asked.at(0).type, WebNavigationType::LinkClicked);
+}
+
+// The engine tells of a start and a stop even for a clicked link the delegate refused; the
+// delegate hears of neither, and the page stays.
+TEST_F(WebViewTest, RefusedLinkIsNeitherStartedNorFailed)
+{
+    delegate.allowLinks = false;
+    loadAndWait(pageWithLink(server, QStringLiteral("/echo?from=link")));
+    ASSERT_EQ(platform::clickLink(webView, QStringLiteral("go on")), QString());
+    ASSERT_TRUE(waitUntil([&] { return delegate.asked.size() == 1 && platform::PendingWork::count() == 0; }));
+    EXPECT_EQ(delegate.started, 1);
+    EXPECT_TRUE(delegate.failures.isEmpty());
+    EXPECT_FALSE(webView.isLoading());
+    EXPECT_EQ(webView.url().path(), QStringLiteral("/html"));
+    EXPECT_FALSE(requestsSeen(server).contains(QStringLiteral("GET /echo?from=link")));
+}
+
+TEST_F(WebViewTest, LinkThatDoesNotShowIsAnError)
+{
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("body"), QStringLiteral("<a href=\"/a\" style=\"display:none\">hidden</a><a>no address</a>"));
+    QUrl url = server.url(QStringLiteral("/html"));
+    url.setQuery(query);
+    loadAndWait(url);
+    EXPECT_NE(platform::clickLink(webView, QStringLiteral("hidden")), QString());
+    EXPECT_NE(platform::clickLink(webView, QStringLiteral("no address")), QString());
+    EXPECT_NE(platform::clickLink(webView, QStringLiteral("nothing like it")), QString());
+}
+
+// Screenshots of the automation are taken once no work is pending: the page must be drawn by then.
+TEST_F(WebViewTest, LoadedPageIsOnScreenOnceNoWorkIsPending)
+{
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("body"), QStringLiteral("<body style=\"margin:0;background:#000\">dark</body>"));
+    QUrl url = server.url(QStringLiteral("/html"));
+    url.setQuery(query);
+    webView.loadRequest(url);
+    ASSERT_TRUE(waitUntil([&] { return delegate.finished == 1 && platform::PendingWork::count() == 0; }));
+    const QImage picture = webView.grab().toImage();
+    EXPECT_EQ(picture.pixelColor(picture.width() / 2, picture.height() / 2), QColor(Qt::black));
+}
+
+TEST_F(WebViewTest, UnreachableServerIsReportedAsFailureAndEndsTheLoad)
+{
+    loadAndWait(QUrl(QStringLiteral("http://127.0.0.1:1/")));
+    EXPECT_EQ(delegate.failures.size(), 1);
+    EXPECT_EQ(delegate.finished, 0);
+    EXPECT_FALSE(webView.isLoading());
+    EXPECT_TRUE(waitUntil([] { return platform::PendingWork::count() == 0; }));
+}
+
+}
