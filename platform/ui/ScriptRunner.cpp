@@ -26,6 +26,9 @@ QHash<QString, ScriptRunner::Step>& extraSteps()
 }
 
 constexpr int kMaxBusyMs = 180 * 1000;
+// How long the program must stay idle before the next step: a step's effects that come back from
+// another process (a web page's answer to a click) have that long to show up as pending work.
+constexpr int kSettleMs = 30;
 
 // Splits "verb a b rest of line" into the verb and at most `count` arguments, the last one
 // taking the rest of the line.
@@ -167,6 +170,8 @@ void ScriptRunner::registerStep(const QString& verb, Step step)
 
 ScriptRunner::ScriptRunner()
 {
+    mSettle.setSingleShot(true);
+    connect(&mSettle, &QTimer::timeout, this, &ScriptRunner::settled);
     mBusyLimit.setSingleShot(true);
     connect(&mBusyLimit, &QTimer::timeout, this, [this] {
         if (PendingWork::count() != 0)
@@ -210,15 +215,17 @@ void ScriptRunner::checkIdle()
     if (mStopped)
         return;
     if (PendingWork::count() != 0) {
-        mIdleChecks = 0;
+        mSettle.stop();
         return;  // the end of the work wakes us
     }
-    // Idle twice in a row, with the events queued in between handled, before the next step.
-    if (++mIdleChecks < 2) {
-        QMetaObject::invokeMethod(this, &ScriptRunner::checkIdle, Qt::QueuedConnection);
-        return;
-    }
-    mIdleChecks = 0;
+    if (!mSettle.isActive())
+        mSettle.start(kSettleMs);
+}
+
+void ScriptRunner::settled()
+{
+    if (mStopped || PendingWork::count() != 0)
+        return;  // the end of the work wakes us
     mBusyLimit.start(kMaxBusyMs);
     runNextStep();
     if (!mStopped)
@@ -260,6 +267,7 @@ void ScriptRunner::runNextStep()
 void ScriptRunner::stop()
 {
     mStopped = true;
+    mSettle.stop();
     mBusyLimit.stop();
     PendingWork::setIdleHandler({});
 }

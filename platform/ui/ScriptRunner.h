@@ -28,14 +28,15 @@ public:
 
 private:
     void checkIdle();
+    void settled();
     void runNextStep();
     void stop();
     void fail(const QString& message);
 
     QStringList mLines;
     int mNext { 0 };
-    int mIdleChecks { 0 };
     bool mStopped { false };
+    QTimer mSettle;
     QTimer mBusyLimit;
 };
 
