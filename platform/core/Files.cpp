@@ -1,6 +1,7 @@
 #include "platform/core/Files.h"
 
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QSaveFile>
@@ -66,6 +67,14 @@ bool writeAtomically(const QString& path, const QByteArray& data)
 bool copy(const QString& from, const QString& to)
 {
     return QFile::copy(from, to);
+}
+
+QString versionKey(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return {};
+    return QStringLiteral("%1\n%2\n%3").arg(info.absoluteFilePath()).arg(info.size()).arg(info.lastModified().toMSecsSinceEpoch());
 }
 
 }

@@ -22,5 +22,8 @@ std::optional<QJsonObject> readJsonObject(const QString& path, QString* problem 
 bool writeAtomically(const QString& path, const QByteArray& data);
 // Copies a file; refuses to overwrite an existing destination, which then stays unchanged.
 bool copy(const QString& from, const QString& to);
+// Names one version of a file: its absolute path, size and modification time. Empty when it is not
+// a file.
+QString versionKey(const QString& path);
 
 }

@@ -1,5 +1,6 @@
 #include "platform/pickers/NavigationBar.h"
 
+#include "platform/media/PhotoLibrary.h"
 #include "platform/pickers/PhotoLibraryScan.h"
 
 #include <QHBoxLayout>
@@ -50,9 +51,17 @@ void NavigationBar::setRightButton(const QString& title, const QString& objectNa
     mRight->setVisible(!title.isEmpty());
 }
 
-void showAlbums(QListWidget* list, const QList<LibraryAlbum>& albums)
+void showAlbums(QListWidget* list, const QList<LibraryAlbum>& albums, MediaKind kind)
 {
     list->clear();
+    if (albums.isEmpty()) {
+        const QString what = kind == MediaKind::Movie ? QStringLiteral("movies") : QStringLiteral("photos");
+        auto* row = new QListWidgetItem(QStringLiteral("No %1 in %2.\nThe setting photoLibraryPath (in settings.json) "
+                                                       "names the folder to read.").arg(what, photoLibraryPath()), list);
+        row->setFlags(Qt::NoItemFlags);
+        list->setWordWrap(true);
+        return;
+    }
     list->setIconSize(QSize(kThumbnailSide * 2 / 3, kThumbnailSide * 2 / 3));
     for (const LibraryAlbum& album : albums) {
         auto* row = new QListWidgetItem(QStringLiteral("%1 (%2)").arg(album.name).arg(album.items.size()), list);

@@ -33,7 +33,7 @@ void PhotoAlbumListController::viewDidLoad()
         mAlbums = std::move(albums);
         mLoading = false;
         mTitleLabel->setText(QStringLiteral("Select an Album"));
-        showAlbums(mAlbumList, mAlbums);
+        showAlbums(mAlbumList, mAlbums, MediaKind::Photo);
     });
 }
 
