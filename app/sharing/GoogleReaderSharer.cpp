@@ -193,13 +193,13 @@ GoogleReaderSharer::LoginAnswer GoogleReaderSharer::parseLoginAnswer(const QStri
     return answer;
 }
 
-QString GoogleReaderSharer::loginValue(const QString& key) const
+std::optional<QString> GoogleReaderSharer::valueOf(const LoginAnswer& answer, const QString& key)
 {
-    for (const auto& [name, value] : mLoginAnswer) {
+    for (const auto& [name, value] : answer) {
         if (name == key)
             return value;
     }
-    return QString();
+    return std::nullopt;
 }
 
 void GoogleReaderSharer::loginFinished(const LoginAnswer& answer)
@@ -208,11 +208,7 @@ void GoogleReaderSharer::loginFinished(const LoginAnswer& answer)
     const QString email = std::exchange(mPendingEmail, QString());
     const QString password = std::exchange(mPendingPassword, QString());
 
-    bool hasAuth = false;
-    for (const auto& [name, value] : answer)
-        hasAuth = hasAuth || name == QLatin1String("Auth");
-
-    if (!hasAuth) {
+    if (!valueOf(answer, QStringLiteral("Auth"))) {
         platform::ActivityNotice::dismiss();
         showLoginError(answer);
         if (fromForm) {
@@ -239,11 +235,7 @@ void GoogleReaderSharer::loginFinished(const LoginAnswer& answer)
 
 void GoogleReaderSharer::showLoginError(const LoginAnswer& answer)
 {
-    QString error;
-    for (const auto& [name, value] : answer) {
-        if (name == QLatin1String("Error"))
-            error = value;
-    }
+    const QString error = valueOf(answer, QStringLiteral("Error")).value_or(QString());
     QString message;
     if (error == QLatin1String("BadAuthentication"))
         message = platform::localizedString(QStringLiteral("Incorrect username and password"));
@@ -261,7 +253,7 @@ void GoogleReaderSharer::sign(platform::HttpRequest& request) const
         cookies.append(name + QLatin1Char('=') + value);
     request.addRequestHeader(QStringLiteral("Cookie"), cookies.join(QStringLiteral("; ")));
     request.addRequestHeader(QStringLiteral("Authorization"),
-        platform::fillFormat(QStringLiteral("GoogleLogin auth=%@"), { loginValue(QStringLiteral("Auth")) }));
+        platform::fillFormat(QStringLiteral("GoogleLogin auth=%@"), { valueOf(mLoginAnswer, QStringLiteral("Auth")).value_or(QString()) }));
 }
 
 void GoogleReaderSharer::getToken()

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QUrl>
 #include <memory>
+#include <optional>
 
 namespace platform {
 class HttpClient;
@@ -28,9 +29,9 @@ public:
 
     QString sharerTitle() const override;
 
-    // Whether the keychain holds an e-mail address and a password.
     // The account service: offline, a share with stored credentials goes into the offline queue.
     QUrl serviceURL() const override;
+    // Whether the keychain holds an e-mail address and a password.
     bool isAuthorized() override;
     // The login form, or the "Offline" alert when the service cannot be reached.
     void promptAuthorization() override;
@@ -41,10 +42,6 @@ public:
     // The note request, with the edit token as received.
     void sendWithToken(const QString& token);
 
-    // What the login answered, key by key in the answer's order.
-    using LoginAnswer = QList<QPair<QString, QString>>;
-    static LoginAnswer parseLoginAnswer(const QString& text);
-
     // The login form: "Login" logs in with what was typed while the form waits; the form closes
     // once the login has succeeded.
     bool authorizationFormValidate(platform::AuthorizationForm& form) override;
@@ -52,6 +49,10 @@ public:
     void authorizationFormCancel(platform::AuthorizationForm& form) override;
 
 private:
+    // What the login answered (lines of key=value), key by key in the answer's order.
+    using LoginAnswer = QList<QPair<QString, QString>>;
+    static LoginAnswer parseLoginAnswer(const QString& text);
+
     // Starts `request`; its answer, or its failure, goes to `answered` while the sharer lives.
     void start(platform::HttpRequest& request, void (GoogleReaderSharer::*answered)(platform::HttpRequest&));
     void loginAnswered(platform::HttpRequest& request);
@@ -64,7 +65,7 @@ private:
     void closeForm();
     // Sends the login answer along as cookies and as the "GoogleLogin" authorisation.
     void sign(platform::HttpRequest& request) const;
-    QString loginValue(const QString& key) const;
+    static std::optional<QString> valueOf(const LoginAnswer& answer, const QString& key);
     std::shared_ptr<platform::HttpRequest> makeRequest(const QUrl& url, const QString& method) const;
 
     std::unique_ptr<platform::HttpClient> mClient;
