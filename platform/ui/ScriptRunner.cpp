@@ -26,9 +26,9 @@ QHash<QString, ScriptRunner::Step>& extraSteps()
 }
 
 constexpr int kMaxBusyMs = 180 * 1000;
-// How long the program must stay idle before the next step: a step's effects that come back from
-// another process (a web page's answer to a click) have that long to show up as pending work.
-constexpr int kSettleMs = 30;
+// How long the program must stay idle before the next step, so that work a step queues through
+// the event loop shows up as pending first.
+constexpr int kSettleMs = 0;
 
 // Splits "verb a b rest of line" into the verb and at most `count` arguments, the last one
 // taking the rest of the line.

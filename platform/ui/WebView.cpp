@@ -82,6 +82,8 @@ WebView::WebView(QWidget* parent)
     layout->addWidget(mEngine);
     mEngine->setPage(mPage);
     mSettleRetry.setSingleShot(true);
+    mExpectedNavigation.setSingleShot(true);
+    connect(&mExpectedNavigation, &QTimer::timeout, this, [] { PendingWork::end(); });
     connect(&mSettleRetry, &QTimer::timeout, this, &WebView::askWhetherPainted);
     mSettleLimit.setSingleShot(true);
     connect(&mSettleLimit, &QTimer::timeout, this, [this] { setSettling(false); });
@@ -119,6 +121,7 @@ WebView::~WebView()
     disconnect(mPage, nullptr, this, nullptr);
     mLoading = false;
     setSettling(false);
+    endExpectedNavigation();
 }
 
 void WebView::setDelegate(WebViewDelegate* delegate)
@@ -154,6 +157,7 @@ QUrl WebView::url() const
 
 bool WebView::shouldStart(const QUrl& url, WebNavigationType type)
 {
+    endExpectedNavigation();
     if (!mDelegate || mDelegate->webViewShouldStartLoadWithRequest(*this, url, type)) {
         mRefusedUrl.clear();
         return true;
@@ -249,6 +253,21 @@ void WebView::setSettling(bool settling)
         mLastPicture = {};
     }
     updatePendingWork();
+}
+
+void WebView::expectNavigation(int boundMs)
+{
+    if (!mExpectedNavigation.isActive())
+        PendingWork::begin();
+    mExpectedNavigation.start(boundMs);
+}
+
+void WebView::endExpectedNavigation()
+{
+    if (!mExpectedNavigation.isActive())
+        return;
+    mExpectedNavigation.stop();
+    PendingWork::end();
 }
 
 void WebView::updatePendingWork()
