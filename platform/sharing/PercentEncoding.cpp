@@ -9,7 +9,8 @@ QString percentEncodedValue(const QString& value)
     QString text = value;
     text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
     // The reserved characters of RFC 3986 may stand in a URL; "%" may not (it would start an escape).
-    const QByteArray escaped = QUrl::toPercentEncoding(text, QByteArrayLiteral(":/?#[]@!$&'()*+,;="));
+    // "+" is escaped too: these values go into form bodies, where a bare "+" reads as a space.
+    const QByteArray escaped = QUrl::toPercentEncoding(text, QByteArrayLiteral(":/?#[]@!$&'()*,;="));
     return QString::fromLatin1(escaped).replace(QLatin1Char('&'), QStringLiteral("%26"));
 }
 

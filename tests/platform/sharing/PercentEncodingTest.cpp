@@ -19,7 +19,8 @@ TEST(PercentEncoding, ValuesKeepWhatMayStandInAURLAndAlwaysEscapeTheAmpersand)
         { "&amp;amp;", "%26amp;" },
         { "100%", "100%25" },
         { "https://x.example/p?q=1#f", "https://x.example/p?q=1#f" },
-        { "+$,;=!*'()@[]~-._", "+$,;=!*'()@[]~-._" },
+        { "$,;=!*'()@[]~-._", "$,;=!*'()@[]~-._" },
+        { "pass+word", "pass%2Bword" },
         { "<br/>\t\"x\"", "%3Cbr/%3E%09%22x%22" },
         { QStringLiteral("パラ\u3000ü"), "%E3%83%91%E3%83%A9%E3%80%80%C3%BC" },
     };
