@@ -65,6 +65,8 @@ void BKViewController::bindInterface(platform::InterfaceBinding& b)
     b.action(QStringLiteral("gifAwardClicked"), [this](QObject* s) { gifAwardClicked(s); });
     b.action(QStringLiteral("gifAwardInfoClicked"), [this](QObject* s) { gifAwardInfoClicked(s); });
     b.action(QStringLiteral("infoClicked"), [this](QObject* s) { infoClicked(s); });
+    b.action(QStringLiteral("googleClicked"), [this](QObject* s) { googleClicked(s); });
+    b.action(QStringLiteral("facebookClicked"), [this](QObject* s) { facebookClicked(s); });
 }
 
 void BKViewController::viewDidLoad()

@@ -9,7 +9,7 @@
 #include "platform/media/ImageOps.h"
 #include "platform/media/JpegEncoder.h"
 #include "platform/media/VideoDuration.h"
-#include "platform/media/VideoStillReader.h"
+#include "platform/media/VideoStillSeries.h"
 #include "platform/pickers/PickerInfoKeys.h"
 #include "platform/ui/ImageView.h"
 
@@ -50,6 +50,14 @@ QRectF squareToKeep(int width, int height)
     return QRectF(0.0, 0.0, height, height);
 }
 
+// The square kept from an image, at the frame store's size. A frame that is already square at
+// that size comes back unchanged.
+QImage squareFrame(const QImage& image)
+{
+    const QImage square = platform::cropImage(image, squareToKeep(image.width(), image.height()));
+    return platform::scaleImage(square, QSize(kFrameSide, kFrameSide));
+}
+
 }
 
 void BKViewController::viewDidAppear(bool animated)
@@ -80,7 +88,6 @@ int32_t BKViewController::saveThumbs(const QUrl& videoURL)
 {
     showOverlayStage(platform::ProgressOverlay::Mode::Determinate, QStringLiteral("Extracting Images"));
     const QString path = localVideoPath(videoURL);
-    platform::VideoStillReader stills(path);
     const double duration = path.isEmpty() ? 0.0 : platform::videoDuration(path);
     const int32_t count = frameCountFor(duration, mExtractInterval);
     if (duration == 0.0 || count == 0) {
@@ -88,11 +95,18 @@ int32_t BKViewController::saveThumbs(const QUrl& videoURL)
         return 0;
     }
 
+    QList<double> times;
+    for (int32_t m = 0; m < count; ++m)
+        times.append(double(float(m) * mExtractInterval));
+    // Each still comes scaled to the frame size on its shorter side in the pass that converts the
+    // decoder's picture, and is cut on the thread that decoded it; saveImage then finds a square of
+    // the frame store's size and writes it as it is.
+    platform::VideoStillSeries stills(path, times, squareFrame, kFrameSide);
     for (int32_t m = 0; m < count; ++m) {
         if (HUD)
             HUD->setProgress(float(m + 1) / float(count));
-        const double time = double(float(m) * mExtractInterval);
-        const QImage still = stills.stillAt(time);
+        const double time = times.at(m);
+        const QImage still = stills.take(m);
         if (still.isNull())
             platform::logLine(QStringLiteral("No still at %1 s of %2: frame %3 left as it was").arg(time).arg(path).arg(m));
         saveImage(still.isNull() ? nullptr : &still, FrameStore::framePath(m));
@@ -128,8 +142,7 @@ void BKViewController::saveImage(const QImage* image, const QString& thumName)
 {
     if (!image || image->isNull())
         return;
-    const QImage square = platform::cropImage(*image, squareToKeep(image->width(), image->height()));
-    const auto jpeg = platform::jpegRepresentation(platform::scaleImage(square, QSize(kFrameSide, kFrameSide)), 1.0);
+    const auto jpeg = platform::jpegRepresentation(squareFrame(*image), 1.0);
     if (!jpeg) {
         platform::logLine(QStringLiteral("Could not encode frame %1").arg(thumName));
         return;

@@ -5,6 +5,7 @@
 #include "LanguageChoice.h"
 #include "OkAlert.h"
 #include "MagickHandles.h"
+#include "ReducedGifFrames.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 
@@ -38,22 +39,25 @@ void BKViewController::convertGif(const QString& path, int32_t thumbNum, int32_t
         return;
     }
 
+    QStringList framePaths;
+    for (int32_t i = 0; i < thumbNum; ++i)
+        framePaths.append(FrameStore::framePath(i));
+    magick::ReducedGifFrames frames(framePaths, size_t(std::max(intervalMillisec, 0)));
     for (int32_t i = 0; i < thumbNum; ++i) {
         if (HUD)
             HUD->setProgress(float(i + 1) / float(thumbNum));
-        const QString framePath = FrameStore::framePath(i);
-        const auto bytes = platform::files::readAll(framePath);
-        if (!bytes || bytes->isEmpty()) {
+        const QString& framePath = framePaths.at(i);
+        const magick::ReducedGifFrames::Frame frame = frames.take(i);
+        using Outcome = magick::ReducedGifFrames::Outcome;
+        if (frame.outcome == Outcome::Missing) {
             platform::logLine(QStringLiteral("Frame %1 is missing or empty: left out of the GIF").arg(framePath));
             continue;
         }
-        magick::WandPtr frame(NewMagickWand());
-        if (MagickReadImageBlob(frame.get(), bytes->constData(), size_t(bytes->size())) == MagickFalse) {
+        if (frame.outcome == Outcome::Unreadable) {
             platform::logLine(QStringLiteral("Frame %1 is not a readable image: left out of the GIF").arg(framePath));
             continue;
         }
-        if (MagickSetImageDelay(frame.get(), size_t(std::max(intervalMillisec, 0))) == MagickFalse
-            || MagickAddImage(animation.get(), frame.get()) == MagickFalse)
+        if (frame.outcome != Outcome::Ready || MagickAddImage(animation.get(), frame.wand.get()) == MagickFalse)
             platform::logLine(QStringLiteral("Frame %1 could not be added to the GIF").arg(framePath));
     }
 

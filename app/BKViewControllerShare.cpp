@@ -7,6 +7,8 @@
 #include "platform/core/Settings.h"
 #include "platform/sharing/Localization.h"
 #include "platform/sharing/Sharer.h"
+#include "sharing/FacebookSharer.h"
+#include "sharing/GoogleReaderSharer.h"
 #include "sharing/MailSharer.h"
 #include "sharing/TwitterSharer.h"
 
@@ -65,4 +67,14 @@ void BKViewController::emailUsClicked(QObject*)
     Common::message(localized(QStringLiteral("Please select \"Actual Size\" when you send."),
         QStringLiteral("メールを送信する際、「実際のサイズ」を選択して下さい。")));
     platform::Sharer::shareItem<MailSharer>(getShareItemForEmailUs());
+}
+
+void BKViewController::googleClicked(QObject*)
+{
+    platform::Sharer::shareItem<GoogleReaderSharer>(getShareItem());
+}
+
+void BKViewController::facebookClicked(QObject*)
+{
+    platform::Sharer::shareItem<FacebookSharer>(getShareItem());
 }

@@ -5,10 +5,11 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <mutex>
-#include <optional>
+#include <vector>
 
 namespace magick {
 namespace {
@@ -19,11 +20,12 @@ namespace {
 // and while an assembly runs a released block is kept for the next request of the same size.
 constexpr size_t kLargeBlock = size_t(8) << 20;
 constexpr size_t kHugePage = size_t(2) << 20;
+constexpr size_t kMostSpares = 8;
 
 struct LargeBlocks {
     std::mutex mutex;
     std::map<void*, size_t> inUse;
-    std::optional<std::pair<void*, size_t>> spare;
+    std::vector<std::pair<void*, size_t>> spares;
     int reuseScopes = 0;
 };
 
@@ -50,9 +52,11 @@ void* acquireAligned(size_t size, size_t alignment)
     LargeBlocks& blocks = largeBlocks();
     std::lock_guard lock(blocks.mutex);
     void* memory = nullptr;
-    if (blocks.spare && blocks.spare->second == length) {
-        memory = blocks.spare->first;
-        blocks.spare.reset();
+    const auto spare = std::find_if(blocks.spares.begin(), blocks.spares.end(),
+                                    [&](const auto& block) { return block.second == length; });
+    if (spare != blocks.spares.end()) {
+        memory = spare->first;
+        blocks.spares.erase(spare);
     } else {
         memory = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (memory == MAP_FAILED)
@@ -77,10 +81,8 @@ void relinquishAligned(void* memory)
     }
     const std::pair<void*, size_t> block = *found;
     blocks.inUse.erase(found);
-    if (blocks.reuseScopes > 0) {
-        if (blocks.spare)
-            unmap(*blocks.spare);
-        blocks.spare = block;
+    if (blocks.reuseScopes > 0 && blocks.spares.size() < kMostSpares) {
+        blocks.spares.push_back(block);
     } else {
         unmap(block);
     }
@@ -112,9 +114,10 @@ BlockReuse::~BlockReuse()
 {
     LargeBlocks& blocks = largeBlocks();
     std::lock_guard lock(blocks.mutex);
-    if (--blocks.reuseScopes == 0 && blocks.spare) {
-        unmap(*blocks.spare);
-        blocks.spare.reset();
+    if (--blocks.reuseScopes == 0) {
+        for (const auto& block : blocks.spares)
+            unmap(block);
+        blocks.spares.clear();
     }
 }
 

@@ -1,5 +1,5 @@
 // Extracts frames from one video the way the program's frame extraction does: the duration, then
-// up to 40 stills at multiples of the interval, each cut to a square a quarter of the long side
+// up to 40 stills at multiples of the interval (decoded side by side by key-frame spans), each cut to a square a quarter of the long side
 // in, scaled to 320x320, encoded as JPEG at quality 1.0 and written atomically as thumb_<i>.jpg.
 //
 //   media_extract_bench VIDEO OUTPUT_FOLDER [INTERVAL_SECONDS]
@@ -8,7 +8,7 @@
 #include "platform/media/ImageOps.h"
 #include "platform/media/JpegEncoder.h"
 #include "platform/media/VideoDuration.h"
-#include "platform/media/VideoStillReader.h"
+#include "platform/media/VideoStillSeries.h"
 
 #include <QString>
 #include <algorithm>
@@ -19,18 +19,16 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-double stillSeconds = 0, cropScaleSeconds = 0, jpegSeconds = 0, writeSeconds = 0;
+double stillSeconds = 0, jpegSeconds = 0, writeSeconds = 0;
 
 double since(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-bool saveFrame(const QImage& image, const QString& path)
+// Cut a quarter of the long side in and scaled to 320x320: done on the decoding workers.
+QImage squareFrame(const QImage& image)
 {
-    if (image.isNull())
-        return false;
-    auto start = Clock::now();
     const float width = float(image.width());
     const float height = float(image.height());
     QRectF square(0, 0, height, height);
@@ -38,9 +36,14 @@ bool saveFrame(const QImage& image, const QString& path)
         square = QRectF(width * 0.25f, 0, height, height);
     else if (width < height)
         square = QRectF(0, height * 0.25f, width, width);
-    const QImage frame = platform::scaleImage(platform::cropImage(image, square), QSize(320, 320));
-    cropScaleSeconds += since(start);
-    start = Clock::now();
+    return platform::scaleImage(platform::cropImage(image, square), QSize(320, 320));
+}
+
+bool saveFrame(const QImage& frame, const QString& path)
+{
+    if (frame.isNull())
+        return false;
+    auto start = Clock::now();
     const auto jpeg = platform::jpegRepresentation(frame, 1.0);
     jpegSeconds += since(start);
     start = Clock::now();
@@ -67,17 +70,19 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no frames: duration %g\n", duration);
         return 1;
     }
-    platform::VideoStillReader reader(video);
+    QList<double> times;
+    for (int m = 0; m < count; ++m)
+        times.append(double(float(m) * interval));
+    platform::VideoStillSeries series(video, times, squareFrame, 320);
     int written = 0;
     for (int m = 0; m < count; ++m) {
-        const double t = double(float(m) * interval);
         const auto start = Clock::now();
-        const QImage still = reader.stillAt(t);
+        const QImage still = series.take(m);
         stillSeconds += since(start);
         if (saveFrame(still, folder + QStringLiteral("/thumb_%1.jpg").arg(m)))
             ++written;
     }
-    std::printf("%d frames written; wall seconds: stills %.3f, crop and scale %.3f, JPEG %.3f, writing %.3f\n",
-                written, stillSeconds, cropScaleSeconds, jpegSeconds, writeSeconds);
+    std::printf("%d frames written; wall seconds waiting for stills (cut and scaled) %.3f, JPEG %.3f, writing %.3f\n",
+                written, stillSeconds, jpegSeconds, writeSeconds);
     return written == count ? 0 : 1;
 }

@@ -48,8 +48,9 @@ step_gif() {
   print_header "GIF assembly, $BENCH_GIF_FRAMES frames of 320x320 at delay $BENCH_GIF_DELAY (median of 3)"
   print_row "tavik convertGif" "$ours"
   print_row "$(basename "$BENCH_CONVERT") -delay $BENCH_GIF_DELAY" "$theirs"
-  print_ratio "ratio (goal 0.125/-/-)" "$ours" "$theirs" 0.125 - -
-  awk -v o="$ours" -v t="$theirs" 'BEGIN { split(o, a, " "); split(t, b, " "); printf "  speed-up: %.1f times (goal: at least 8)\n", b[1] / a[1] }'
+  # Each reduction in flight holds a 128 MB table of its own: the peak may reach five times convert's.
+  print_ratio "ratio (goal 0.04/-/5.0)" "$ours" "$theirs" 0.04 - 5.0
+  awk -v o="$ours" -v t="$theirs" 'BEGIN { split(o, a, " "); split(t, b, " "); printf "  speed-up: %.1f times (goal: at least 25)\n", b[1] / a[1] }'
   if cmp -s "$BENCH_WORK/gif-ours.gif" "$BENCH_WORK/gif-convert.gif"; then
     echo "  byte-identical: yes ($(stat -c %s "$BENCH_WORK/gif-ours.gif") bytes)"
   else

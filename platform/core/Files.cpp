@@ -1,6 +1,7 @@
 #include "platform/core/Files.h"
 
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QSaveFile>
@@ -77,6 +78,14 @@ bool copy(const QString& from, const QString& to, QString* error)
     if (error)
         *error = source.errorString();
     return false;
+}
+
+QString versionKey(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return {};
+    return QStringLiteral("%1\n%2\n%3").arg(info.absoluteFilePath()).arg(info.size()).arg(info.lastModified().toMSecsSinceEpoch());
 }
 
 }

@@ -23,5 +23,8 @@ bool writeAtomically(const QString& path, const QByteArray& data, QString* error
 // Copies a file; refuses to overwrite an existing destination, which then stays unchanged. On
 // failure `error` (when given) says why.
 bool copy(const QString& from, const QString& to, QString* error = nullptr);
+// Names one version of a file: its absolute path, size and modification time. Empty when it is not
+// a file.
+QString versionKey(const QString& path);
 
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 
 namespace platform {
 
@@ -9,8 +10,16 @@ namespace platform {
 class PendingWork {
 public:
     static void begin() { counter()++; }
-    static void end() { counter()--; }
+    static void end()
+    {
+        if (--counter() == 0)
+            becameIdle();
+    }
     static int count() { return counter().load(); }
+
+    // Called each time the count comes back to zero, on the thread that ended the last piece of
+    // work; an empty function stops the calls.
+    static void setIdleHandler(std::function<void()> handler);
 
     class Scope {
     public:
@@ -22,6 +31,7 @@ public:
 
 private:
     static std::atomic<int>& counter();
+    static void becameIdle();
 };
 
 }

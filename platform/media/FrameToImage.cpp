@@ -1,6 +1,8 @@
 #include "platform/media/FrameToImage.h"
 
 #include <QTransform>
+#include <algorithm>
+#include <cmath>
 
 extern "C" {
 #include <libavutil/pixdesc.h>
@@ -36,15 +38,24 @@ int swsColorspace(AVColorSpace space)
 
 }
 
-QImage FrameToImage::convert(const AVFrame* frame, int clockwiseRotation)
+QImage FrameToImage::convert(const AVFrame* frame, int clockwiseRotation, int smallestSide)
 {
     if (!frame || frame->width <= 0 || frame->height <= 0)
         return {};
+    int width = frame->width;
+    int height = frame->height;
+    if (smallestSide > 0 && std::min(width, height) > smallestSide) {
+        const double factor = double(smallestSide) / std::min(width, height);
+        width = std::max(1, int(std::lround(width * factor)));
+        height = std::max(1, int(std::lround(height * factor)));
+    }
     bool fullRange = frame->color_range == AVCOL_RANGE_JPEG;
     const AVPixelFormat source = withoutFullRangeAlias(AVPixelFormat(frame->format), &fullRange);
     mScaler.reset(sws_getCachedContext(mScaler.release(), frame->width, frame->height, source,
-                                       frame->width, frame->height, AV_PIX_FMT_RGB32,
-                                       SWS_BICUBIC, nullptr, nullptr, nullptr));
+                                       width, height, AV_PIX_FMT_RGB32,
+                                       // Shrinking averages the pixels each output pixel covers.
+                                       width == frame->width && height == frame->height ? SWS_BICUBIC : SWS_AREA,
+                                       nullptr, nullptr, nullptr));
     if (!mScaler)
         return {};
     const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(source);
@@ -57,12 +68,12 @@ QImage FrameToImage::convert(const AVFrame* frame, int clockwiseRotation)
             return {};
     }
 
-    QImage image(frame->width, frame->height, QImage::Format_RGB32);
+    QImage image(width, height, QImage::Format_RGB32);
     if (image.isNull())
         return {};
     uint8_t* planes[4] = { image.bits(), nullptr, nullptr, nullptr };
     const int strides[4] = { int(image.bytesPerLine()), 0, 0, 0 };
-    if (sws_scale(mScaler.get(), frame->data, frame->linesize, 0, frame->height, planes, strides) != frame->height)
+    if (sws_scale(mScaler.get(), frame->data, frame->linesize, 0, frame->height, planes, strides) != height)
         return {};
     if (clockwiseRotation == 0)
         return image;

@@ -12,8 +12,10 @@ namespace platform::ffmpeg {
 // their size and pixel format.
 class FrameToImage {
 public:
-    // Null when the frame cannot be converted or the image cannot be allocated.
-    QImage convert(const AVFrame* frame, int clockwiseRotation);
+    // Null when the frame cannot be converted or the image cannot be allocated. With a
+    // `smallestSide`, a larger picture is scaled in the same pass so that its shorter side has
+    // that many pixels.
+    QImage convert(const AVFrame* frame, int clockwiseRotation, int smallestSide = 0);
 
 private:
     ScalerPtr mScaler;

@@ -57,6 +57,7 @@ int64_t frameDuration(const AVFrame* frame)
 
 struct VideoStillReader::Decoding {
     QString path;
+    Options options;
     std::optional<VideoFile> file;
     CodecPtr codec;
     PacketPtr packet;
@@ -91,6 +92,7 @@ struct VideoStillReader::Decoding {
     void advanceTo(int64_t goal);
     bool feed();
     bool shouldLeaveOut(const AVPacket* candidate) const;
+    const AVIndexEntry* jumpTargetFor(int64_t goal) const;
     void seekAheadIfWorthwhile(int64_t goal);
     bool missedFrameBefore(int64_t target) const;
     bool pastEndOfUndeclaredVideo(int64_t target) const;
@@ -111,7 +113,7 @@ bool VideoStillReader::Decoding::open()
     file = VideoFile::open(path);
     if (!file)
         return false;
-    codec = file->openDecoder(std::min(av_cpu_count(), kMostDecoderThreads));
+    codec = file->openDecoder(options.decoderThreads > 0 ? options.decoderThreads : std::min(av_cpu_count(), kMostDecoderThreads));
     packet.reset(av_packet_alloc());
     incoming.reset(av_frame_alloc());
     if (!codec || !packet || !incoming) {
@@ -182,21 +184,30 @@ bool VideoStillReader::Decoding::feed()
     return sent != AVERROR(ENOMEM);
 }
 
+const AVIndexEntry* VideoStillReader::Decoding::jumpTargetFor(int64_t goal) const
+{
+    AVStream* stream = file->stream();
+    if (avformat_index_get_entries_count(stream) < 2)
+        return nullptr;
+    const AVIndexEntry* key = avformat_index_get_entry_from_timestamp(stream, goal - toStreamTime(kSeekGapSeconds), AVSEEK_FLAG_BACKWARD);
+    const AVIndexEntry* first = avformat_index_get_entry(stream, 0);
+    if (!key || !first || key->timestamp <= first->timestamp)
+        return nullptr;
+    return key;
+}
+
 void VideoStillReader::Decoding::seekAheadIfWorthwhile(int64_t goal)
 {
     if (skipping == Skipping::None || inputEnded)
         return;
-    AVStream* stream = file->stream();
-    if (avformat_index_get_entries_count(stream) < 2)
+    const AVIndexEntry* key = jumpTargetFor(goal);
+    if (!key)
         return;
-    const int64_t gap = toStreamTime(kSeekGapSeconds);
-    const AVIndexEntry* key = avformat_index_get_entry_from_timestamp(stream, goal - gap, AVSEEK_FLAG_BACKWARD);
-    const AVIndexEntry* first = avformat_index_get_entry(stream, 0);
-    if (!key || !first || key->timestamp <= first->timestamp)
+    if (lastReadDts != kNoTime && key->timestamp < lastReadDts + toStreamTime(kSeekGapSeconds))
         return;
-    if (lastReadDts != kNoTime && key->timestamp < lastReadDts + gap)
-        return;
-    if (av_seek_frame(file->format(), file->streamIndex(), key->timestamp, AVSEEK_FLAG_BACKWARD) < 0)
+    // Seeking asks for a time, not an index entry: some demuxers compare it with presentation times,
+    // and the key frame's decoding time would then land one key frame too early.
+    if (av_seek_frame(file->format(), file->streamIndex(), goal - toStreamTime(kSeekGapSeconds), AVSEEK_FLAG_BACKWARD) < 0)
         return;  // reading simply goes on from where it was
     avcodec_flush_buffers(codec.get());
     av_packet_unref(packet.get());
@@ -276,10 +287,24 @@ void VideoStillReader::Decoding::finishDecodingAhead()
 }
 
 VideoStillReader::VideoStillReader(const QString& path)
+    : VideoStillReader(path, Options {})
+{
+}
+
+VideoStillReader::VideoStillReader(const QString& path, Options options)
     : d(std::make_unique<Decoding>())
 {
     d->path = path;
+    d->options = options;
     d->open();
+}
+
+std::optional<int64_t> VideoStillReader::seekPointFor(double seconds) const
+{
+    if (!d->file || !std::isfinite(seconds) || seconds < 0)
+        return std::nullopt;
+    const AVIndexEntry* key = d->jumpTargetFor(d->file->startTime() + d->toStreamTime(seconds));
+    return key ? key->timestamp : std::numeric_limits<int64_t>::min();
 }
 
 VideoStillReader::~VideoStillReader()
@@ -290,6 +315,13 @@ VideoStillReader::~VideoStillReader()
 bool VideoStillReader::isOpen() const
 {
     return d->file.has_value();
+}
+
+QSize VideoStillReader::storedSize() const
+{
+    if (!d->file)
+        return {};
+    return QSize(d->file->stream()->codecpar->width, d->file->stream()->codecpar->height);
 }
 
 QImage VideoStillReader::stillAt(double seconds)
@@ -319,10 +351,10 @@ QImage VideoStillReader::stillAt(double seconds)
     const AVFrame* frame = d->held ? d->held.get() : d->pending.get();
     if (!frame || d->pastEndOfUndeclaredVideo(target))
         return {};
-    QImage still = d->converter.convert(frame, d->rotation);
+    QImage still = d->converter.convert(frame, d->rotation, d->options.smallestSide);
     // Expecting the same step again, decode toward the next time while the caller uses this
     // still; stopping at three quarters of the way keeps a somewhat earlier request cheap.
-    if (d->step > 0 && !d->decoderEnded)
+    if (d->options.decodeAhead && d->step > 0 && !d->decoderEnded)
         d->decodeAhead(target + d->step - d->step / 4, target + d->step - d->predictionSlack);
     return still;
 }

@@ -33,6 +33,8 @@ void HttpForm::addFile(const QString& path, const QString& fileName, const QStri
 
 QByteArray HttpForm::urlEncoded() const
 {
+    if (mEncodedBody)
+        return *mEncodedBody;
     QByteArrayList pairs;
     for (const Field& field : mFields)
         pairs.append(QUrl::toPercentEncoding(field.key) + '=' + QUrl::toPercentEncoding(field.value));

@@ -38,10 +38,12 @@ public:
     // An empty file name is the path's own; an empty content type is guessed from the file name.
     void addFile(const QString& path, const QString& fileName, const QString& contentType, const QString& key);
     void setPostFormat(HttpPostFormat format) { mFormat = format; }
+    // A body text that is already form-encoded; it goes out as it is, in place of the text fields.
+    void setEncodedBody(const QByteArray& body) { mEncodedBody = body; }
 
     const QList<Field>& fields() const { return mFields; }
     const QList<Part>& parts() const { return mParts; }
-    bool isEmpty() const { return mFields.isEmpty() && mParts.isEmpty(); }
+    bool isEmpty() const { return mFields.isEmpty() && mParts.isEmpty() && !mEncodedBody; }
     bool isMultipart() const { return !isEmpty() && (!mParts.isEmpty() || mFormat == HttpPostFormat::Multipart); }
 
     // key=value pairs, percent-encoded in UTF-8, joined by "&".
@@ -53,6 +55,7 @@ private:
     QList<Field> mFields;
     QList<Part> mParts;
     HttpPostFormat mFormat = HttpPostFormat::UrlEncoded;
+    std::optional<QByteArray> mEncodedBody;
 };
 
 }

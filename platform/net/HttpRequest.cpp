@@ -75,6 +75,12 @@ void HttpRequest::setPostFormat(HttpPostFormat format)
     mForm.setPostFormat(format);
 }
 
+void HttpRequest::setPostBody(const QByteArray& formEncodedBody)
+{
+    mIsForm = true;
+    mForm.setEncodedBody(formEncodedBody);
+}
+
 std::optional<QString> HttpRequest::responseString() const
 {
     return decodeResponseText(mResult.data, mResult.contentType);

@@ -69,6 +69,8 @@ public:
     void addFile(const QString& path, const QString& key);
     void addFile(const QString& path, const QString& fileName, const QString& contentType, const QString& key);
     void setPostFormat(HttpPostFormat format);
+    // A form-encoded body text, sent as it is (application/x-www-form-urlencoded).
+    void setPostBody(const QByteArray& formEncodedBody);
 
     void setCompletionBlock(Callback block) { mCompletionBlock = std::move(block); }
     void setFailedBlock(Callback block) { mFailedBlock = std::move(block); }

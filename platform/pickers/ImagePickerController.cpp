@@ -94,7 +94,7 @@ QWidget* ImagePickerController::loadView()
         scanPhotoLibraryInBackground(MediaKind::Movie, this, [this](QList<LibraryAlbum> albums) {
             mAlbums = std::move(albums);
             mLoading = false;
-            showAlbums(mAlbumList, mAlbums);
+            showAlbums(mAlbumList, mAlbums, MediaKind::Movie);
             showPage(Page::Albums);
         });
     }

@@ -67,7 +67,8 @@ void MovieReviewScreen::showMovie(const QString& path, bool allowsEditing, const
 {
     mPath = path;
     mDuration = videoDuration(path);
-    mStills = std::make_unique<VideoStillReader>(path);
+    // Stills at the trim's start, one at a time, shown small: one decoding thread, converted small.
+    mStills = std::make_unique<VideoStillReader>(path, VideoStillReader::Options { 1, false, 260 });
     mBackButton->setText(backTitle);
     mTrimControls->setVisible(allowsEditing && mDuration > kShortestClip);
     for (Slider* slider : { mStartSlider, mEndSlider }) {

@@ -1,5 +1,6 @@
 #include "platform/pickers/NavigationBar.h"
 
+#include "platform/media/PhotoLibrary.h"
 #include "platform/pickers/PhotoLibraryScan.h"
 
 #include <QHBoxLayout>
@@ -7,6 +8,7 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
+#include <QCoreApplication>
 
 namespace platform {
 
@@ -50,9 +52,20 @@ void NavigationBar::setRightButton(const QString& title, const QString& objectNa
     mRight->setVisible(!title.isEmpty());
 }
 
-void showAlbums(QListWidget* list, const QList<LibraryAlbum>& albums)
+void showAlbums(QListWidget* list, const QList<LibraryAlbum>& albums, MediaKind kind)
 {
     list->clear();
+    if (albums.isEmpty()) {
+        const QString text = kind == MediaKind::Movie
+            ? QCoreApplication::translate("AlbumList", "No movies in %1.\nThe setting photoLibraryPath (in settings.json) "
+                                                       "names the folder to read.")
+            : QCoreApplication::translate("AlbumList", "No photos in %1.\nThe setting photoLibraryPath (in settings.json) "
+                                                       "names the folder to read.");
+        auto* row = new QListWidgetItem(text.arg(photoLibraryPath()), list);
+        row->setFlags(Qt::NoItemFlags);
+        list->setWordWrap(true);
+        return;
+    }
     list->setIconSize(QSize(kThumbnailSide * 2 / 3, kThumbnailSide * 2 / 3));
     for (const LibraryAlbum& album : albums) {
         auto* row = new QListWidgetItem(QStringLiteral("%1 (%2)").arg(album.name).arg(album.items.size()), list);

@@ -9,6 +9,7 @@ class QPushButton;
 namespace platform {
 
 struct LibraryAlbum;
+enum class MediaKind;
 
 // The bar at the top of a picker's screen: a button on the left, the title, a button on the
 // right. A button without a title is hidden.
@@ -31,6 +32,7 @@ private:
 };
 
 // Fills a list with one row per album: its first thumbnail, its name and how many items it holds.
-void showAlbums(QListWidget* list, const QList<LibraryAlbum>& albums);
+// Without albums, one row that cannot be chosen says which folder was read and how to change it.
+void showAlbums(QListWidget* list, const QList<LibraryAlbum>& albums, MediaKind kind);
 
 }

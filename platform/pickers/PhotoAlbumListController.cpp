@@ -34,7 +34,7 @@ void PhotoAlbumListController::viewDidLoad()
         mAlbums = std::move(albums);
         mLoading = false;
         mTitleLabel->setText(QCoreApplication::translate("PhotoAlbumListController", "Select an Album"));
-        showAlbums(mAlbumList, mAlbums);
+        showAlbums(mAlbumList, mAlbums, MediaKind::Photo);
     });
 }
 

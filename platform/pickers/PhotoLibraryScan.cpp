@@ -1,5 +1,6 @@
 #include "platform/pickers/PhotoLibraryScan.h"
 
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/PendingWork.h"
 #include "platform/media/ImageFiles.h"
@@ -9,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QHash>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMimeDatabase>
@@ -16,6 +18,7 @@
 #include <QThreadPool>
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace platform {
@@ -78,10 +81,51 @@ QImage photoThumbnail(const QString& path)
 
 QImage movieThumbnail(const QString& path)
 {
-    VideoStillReader reader(path);
+    // One frame is wanted: a single decoding thread, converted straight to about the size shown.
+    VideoStillReader reader(path, VideoStillReader::Options { 1, false, kThumbnailSide });
     if (!reader.isOpen())
         return {};
     return squareThumbnail(reader.stillAt(0.0));
+}
+
+// Thumbnails made in this run, by file and version: a file is decoded at most once per run, however
+// often the pickers open, unless it changes.
+class ThumbnailCache {
+public:
+    static std::optional<QImage> find(const QString& key)
+    {
+        ThumbnailCache& cache = shared();
+        std::lock_guard lock(cache.mMutex);
+        const auto found = cache.mImages.constFind(key);
+        if (found == cache.mImages.constEnd())
+            return std::nullopt;
+        return *found;
+    }
+    static void insert(const QString& key, const QImage& image)
+    {
+        ThumbnailCache& cache = shared();
+        std::lock_guard lock(cache.mMutex);
+        cache.mImages.insert(key, image);
+    }
+
+private:
+    static ThumbnailCache& shared()
+    {
+        static ThumbnailCache cache;
+        return cache;
+    }
+    std::mutex mMutex;
+    QHash<QString, QImage> mImages;
+};
+
+QImage thumbnailFor(const QString& path, bool photo)
+{
+    const QString key = files::versionKey(path);
+    if (const auto cached = ThumbnailCache::find(key))
+        return *cached;
+    const QImage thumbnail = photo ? photoThumbnail(path) : movieThumbnail(path);
+    ThumbnailCache::insert(key, thumbnail);
+    return thumbnail;
 }
 
 // The item for `file` when it is of `kind`; a file of neither kind, or one that cannot be read,
@@ -99,7 +143,7 @@ std::optional<LibraryItem> itemFor(const QFileInfo& file, MediaKind kind)
     if (photo != (kind == MediaKind::Photo))
         return std::nullopt;
     const QString path = file.canonicalFilePath();
-    const QImage thumbnail = photo ? photoThumbnail(path) : movieThumbnail(path);
+    const QImage thumbnail = thumbnailFor(path, photo);
     if (thumbnail.isNull()) {
         logLine(QStringLiteral("Photo library: %1 is left out: it cannot be read").arg(file.filePath()));
         return std::nullopt;
@@ -120,8 +164,11 @@ QList<LibraryAlbum> scanPhotoLibrary(MediaKind kind)
     }
     const auto byName = [](const QFileInfo& a, const QFileInfo& b) { return comesBefore(a.fileName(), b.fileName()); };
 
+    // Files at the top of the library form an album named after the library folder itself, ahead
+    // of the sub-folders' albums.
     QFileInfoList folders = library.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);
     std::sort(folders.begin(), folders.end(), byName);
+    folders.prepend(QFileInfo(library.absolutePath()));
     for (const QFileInfo& folder : folders) {
         QFileInfoList files = QDir(folder.filePath()).entryInfoList(QDir::Files);
         std::sort(files.begin(), files.end(), byName);

@@ -21,7 +21,8 @@ struct LibraryAlbum {
     QList<LibraryItem> items;  // the album's order: file names, numbers compared by value
 };
 
-// The photo library's albums (its sub-folders, by name) with their photos or movies. A file is
+// The photo library's albums with their photos or movies: first the files at the top of the
+// library, as an album named after the library folder, then each sub-folder, by name. A file is
 // a photo or a movie by its type (name and content); one that is neither, or cannot be read, is
 // left out with a log line. Albums with nothing of the kind are left out. A missing library gives
 // no albums. Slow: reads every file of that kind.

@@ -17,6 +17,7 @@ AuthorizationForm::AuthorizationForm(QString caption, QList<Field> fields, Autho
     : mCaption(std::move(caption))
     , mFields(std::move(fields))
     , mDelegate(delegate)
+    , mSubmitTitle(localizedString(QStringLiteral("Sign In")))
 {
 }
 
@@ -32,7 +33,7 @@ QWidget* AuthorizationForm::loadView()
     view->setObjectName(QStringLiteral("authorizationForm"));
     view->setAutoFillBackground(true);
     auto* cancel = makeFormButton(QStringLiteral("mCancelButton"), localizedString(QStringLiteral("Cancel")), view);
-    auto* signIn = makeFormButton(QStringLiteral("mSignInButton"), localizedString(QStringLiteral("Sign In")), view);
+    auto* signIn = makeFormButton(QStringLiteral("mSignInButton"), mSubmitTitle, view);
     auto* caption = new QLabel(mCaption, view);
     caption->setObjectName(QStringLiteral("mCaptionLabel"));
     caption->setWordWrap(true);
@@ -45,7 +46,9 @@ QWidget* AuthorizationForm::loadView()
             edit->setEchoMode(QLineEdit::Password);
         fields->addRow(localizedString(field.label), edit);
         mEdits.insert(field.label, edit);
+        mControls.append(edit);
     }
+    mControls.append({ cancel, signIn });
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cancel);
     buttons->addStretch(1);
@@ -59,6 +62,12 @@ QWidget* AuthorizationForm::loadView()
     connect(cancel, &QPushButton::clicked, this, [this] { cancelClicked(); });
     connect(signIn, &QPushButton::clicked, this, [this] { signInClicked(); });
     return view;
+}
+
+void AuthorizationForm::setBusy(bool busy)
+{
+    for (QWidget* control : std::as_const(mControls))
+        control->setEnabled(!busy);
 }
 
 void AuthorizationForm::signInClicked()

@@ -24,7 +24,9 @@ public:
 };
 
 // A sign-in form of a service that takes a user name and a password: a caption, one line per
-// field (a field is named by its label), "Cancel" and "Sign In".
+// field (a field is named by its label), "Cancel" and "Sign In" (or another title for it).
+// A delegate that checks the values with the service answers "not yet" from validate, sets the
+// form busy meanwhile, and closes it through the modal presenter once the sign-in has succeeded.
 class AuthorizationForm : public ViewController {
     Q_OBJECT
 
@@ -39,6 +41,11 @@ public:
     // What the user entered in the field labelled `label`.
     QString value(const QString& label) const;
 
+    // The title of the button that sends the form; set it before the form shows.
+    void setSubmitTitle(const QString& title) { mSubmitTitle = title; }
+    // While busy the form takes no input.
+    void setBusy(bool busy);
+
 protected:
     QWidget* loadView() override;
 
@@ -49,7 +56,9 @@ private:
     QString mCaption;
     QList<Field> mFields;
     AuthorizationFormDelegate* mDelegate;
+    QString mSubmitTitle;
     QMap<QString, QLineEdit*> mEdits;
+    QList<QWidget*> mControls;
     bool mClosed { false };
 };
 

@@ -9,7 +9,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDateTime>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -26,8 +25,10 @@ QHash<QString, ScriptRunner::Step>& extraSteps()
     return steps;
 }
 
-constexpr int kPollMs = 15;
-constexpr qint64 kMaxBusyMs = 180 * 1000;
+constexpr int kMaxBusyMs = 180 * 1000;
+// How long the program must stay idle before the next step, so that work a step queues through
+// the event loop shows up as pending first.
+constexpr int kSettleMs = 0;
 
 // Splits "verb a b rest of line" into the verb and at most `count` arguments, the last one
 // taking the rest of the line.
@@ -169,7 +170,18 @@ void ScriptRunner::registerStep(const QString& verb, Step step)
 
 ScriptRunner::ScriptRunner()
 {
-    connect(&mTimer, &QTimer::timeout, this, &ScriptRunner::poll);
+    mSettle.setSingleShot(true);
+    connect(&mSettle, &QTimer::timeout, this, &ScriptRunner::settled);
+    mBusyLimit.setSingleShot(true);
+    connect(&mBusyLimit, &QTimer::timeout, this, [this] {
+        if (PendingWork::count() != 0)
+            fail(QStringLiteral("the program stayed busy for %1 s").arg(kMaxBusyMs / 1000));
+    });
+}
+
+ScriptRunner::~ScriptRunner()
+{
+    PendingWork::setIdleHandler({});
 }
 
 bool ScriptRunner::load(const QString& path)
@@ -192,24 +204,32 @@ bool ScriptRunner::load(const QString& path)
 
 void ScriptRunner::start()
 {
-    mBusySince = QDateTime::currentMSecsSinceEpoch();
-    mTimer.start(kPollMs);
+    // Woken whenever the last piece of pending work ends, from whichever thread ended it.
+    PendingWork::setIdleHandler([this] { QMetaObject::invokeMethod(this, &ScriptRunner::checkIdle, Qt::QueuedConnection); });
+    mBusyLimit.start(kMaxBusyMs);
+    QMetaObject::invokeMethod(this, &ScriptRunner::checkIdle, Qt::QueuedConnection);
 }
 
-void ScriptRunner::poll()
+void ScriptRunner::checkIdle()
 {
-    const bool idle = PendingWork::count() == 0;
-    if (!idle) {
-        mIdlePolls = 0;
-        if (QDateTime::currentMSecsSinceEpoch() - mBusySince > kMaxBusyMs)
-            fail(QStringLiteral("the program stayed busy for %1 s").arg(kMaxBusyMs / 1000));
+    if (mStopped)
         return;
+    if (PendingWork::count() != 0) {
+        mSettle.stop();
+        return;  // the end of the work wakes us
     }
-    if (++mIdlePolls < 2)
-        return;
-    mIdlePolls = 0;
-    mBusySince = QDateTime::currentMSecsSinceEpoch();
+    if (!mSettle.isActive())
+        mSettle.start(kSettleMs);
+}
+
+void ScriptRunner::settled()
+{
+    if (mStopped || PendingWork::count() != 0)
+        return;  // the end of the work wakes us
+    mBusyLimit.start(kMaxBusyMs);
     runNextStep();
+    if (!mStopped)
+        QMetaObject::invokeMethod(this, &ScriptRunner::checkIdle, Qt::QueuedConnection);
 }
 
 void ScriptRunner::runNextStep()
@@ -224,7 +244,7 @@ void ScriptRunner::runNextStep()
         logLine(QStringLiteral("script: %1").arg(line));
 
         if (verb == QLatin1String("quit")) {
-            mTimer.stop();
+            stop();
             QCoreApplication::exit(0);
             return;
         }
@@ -240,13 +260,21 @@ void ScriptRunner::runNextStep()
             fail(QStringLiteral("line %1: %2: %3").arg(mNext).arg(line, error));
         return;
     }
-    mTimer.stop();
+    stop();
     QCoreApplication::exit(0);
+}
+
+void ScriptRunner::stop()
+{
+    mStopped = true;
+    mSettle.stop();
+    mBusyLimit.stop();
+    PendingWork::setIdleHandler({});
 }
 
 void ScriptRunner::fail(const QString& message)
 {
-    mTimer.stop();
+    stop();
     std::fprintf(stderr, "tavik --script: %s\n", message.toLocal8Bit().constData());
     logLine(QStringLiteral("script failed: %1").arg(message));
     QCoreApplication::exit(1);

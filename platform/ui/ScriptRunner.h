@@ -22,19 +22,22 @@ public:
     static void registerStep(const QString& verb, Step step);
 
     ScriptRunner();
+    ~ScriptRunner() override;
     bool load(const QString& path);
     void start();
 
 private:
-    void poll();
+    void checkIdle();
+    void settled();
     void runNextStep();
+    void stop();
     void fail(const QString& message);
 
     QStringList mLines;
     int mNext { 0 };
-    int mIdlePolls { 0 };
-    qint64 mBusySince { 0 };
-    QTimer mTimer;
+    bool mStopped { false };
+    QTimer mSettle;
+    QTimer mBusyLimit;
 };
 
 }

@@ -83,6 +83,8 @@ WebView::WebView(QWidget* parent)
     layout->addWidget(mEngine);
     mEngine->setPage(mPage);
     mSettleRetry.setSingleShot(true);
+    mExpectedNavigation.setSingleShot(true);
+    connect(&mExpectedNavigation, &QTimer::timeout, this, [] { PendingWork::end(); });
     connect(&mSettleRetry, &QTimer::timeout, this, &WebView::askWhetherPainted);
     mSettleLimit.setSingleShot(true);
     connect(&mSettleLimit, &QTimer::timeout, this, [this] { setSettling(false); });
@@ -120,6 +122,7 @@ WebView::~WebView()
     disconnect(mPage, nullptr, this, nullptr);
     mLoading = false;
     setSettling(false);
+    endExpectedNavigation();
     // The engine answers a script still running with the page's end; that must reach this view
     // while it is still whole, not from the base class's destructor.
     delete std::exchange(mPage, nullptr);
@@ -158,6 +161,7 @@ QUrl WebView::url() const
 
 bool WebView::shouldStart(const QUrl& url, WebNavigationType type)
 {
+    endExpectedNavigation();
     if (!mDelegate || mDelegate->webViewShouldStartLoadWithRequest(*this, url, type)) {
         mRefusedUrl.clear();
         return true;
@@ -253,6 +257,21 @@ void WebView::setSettling(bool settling)
         mLastPicture = {};
     }
     updatePendingWork();
+}
+
+void WebView::expectNavigation(int boundMs)
+{
+    if (!mExpectedNavigation.isActive())
+        PendingWork::begin();
+    mExpectedNavigation.start(boundMs);
+}
+
+void WebView::endExpectedNavigation()
+{
+    if (!mExpectedNavigation.isActive())
+        return;
+    mExpectedNavigation.stop();
+    PendingWork::end();
 }
 
 void WebView::updatePendingWork()

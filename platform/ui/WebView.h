@@ -52,6 +52,9 @@ public:
 
     // The engine's own view, for the automation (its focus proxy takes the mouse).
     QWebEngineView* engineView() const { return mEngine; }
+    // Counts as pending work until the page asks for its next navigation, or `boundMs` passes:
+    // a click's effect comes back from the engine's own process some time after the click.
+    void expectNavigation(int boundMs);
 
 private:
     friend class WebPage;
@@ -64,6 +67,7 @@ private:
     QImage surfacePicture() const;
     void setSettling(bool settling);
     void updatePendingWork();
+    void endExpectedNavigation();
 
     QWebEngineView* mEngine { nullptr };
     WebPage* mPage { nullptr };
@@ -77,6 +81,7 @@ private:
     QImage mLastPicture;
     QTimer mSettleRetry;
     QTimer mSettleLimit;
+    QTimer mExpectedNavigation;
     // The next navigation is the load that loadRequest()/loadHTMLString() started itself.
     bool mOwnLoadPending { false };
     // The load in progress was stopped, so its end is not a failure.

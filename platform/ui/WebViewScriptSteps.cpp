@@ -116,6 +116,9 @@ QString link(const QStringList& args)
 
 }
 
+// A link that leads nowhere (a refused scheme) never asks for a navigation: wait this long for it.
+constexpr int kClickAnswerBoundMs = 1000;
+
 QString clickLink(WebView& webView, const QString& text)
 {
     QWebEngineView* engine = webView.engineView();
@@ -123,6 +126,7 @@ QString clickLink(WebView& webView, const QString& text)
     if (!centre)
         return QStringLiteral("no link \"%1\" shows in the web view %2").arg(text, webView.objectName());
     QWidget* target = engine->focusProxy() ? engine->focusProxy() : engine;
+    webView.expectNavigation(kClickAnswerBoundMs);
     clickAt(target, *centre);
     return {};
 }

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QLabel>
+#include <QPointer>
 #include <QPropertyAnimation>
 
 namespace platform {
@@ -95,10 +96,19 @@ void Window::dismissFrom(ViewController* presenter, ViewController* presented, b
     presenter->view()->show();
     presented->viewWillDisappear(animated);
     presenter->viewWillAppear(animated);
+    if (animated) {
+        PendingWork::begin();
+        QMetaObject::invokeMethod(this, [presenter = QPointer<ViewController>(presenter)] {
+            if (presenter)
+                presenter->viewDidAppear(true);
+            PendingWork::end();
+        }, Qt::QueuedConnection);
+    }
     slide(view, view->y(), mContent->height(), animated, [presenter, presented, view, animated, done] {
         view->hide();
         presented->viewDidDisappear(animated);
-        presenter->viewDidAppear(animated);
+        if (!animated)
+            presenter->viewDidAppear(animated);
         done();
     });
 }

@@ -27,6 +27,9 @@ public:
     void makeKeyAndVisible();
 
     void presentOver(ViewController* presenter, ViewController* presented, bool animated);
+    // An animated dismissal uncovers the presenter at once: it hears viewDidAppear as soon as the
+    // caller's current event is done, while the closing screen still slides away over it, so that
+    // work it starts on appearing runs during the slide.
     void dismissFrom(ViewController* presenter, ViewController* presented, bool animated,
         std::function<void()> done);
 

@@ -10,6 +10,8 @@
 #include "platform/ui/Slider.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QRandomGenerator>
 
 namespace {
@@ -109,6 +111,42 @@ TEST_F(GifAssemblyTest, LoopBlockOnlyWithMoreThanOneFrame)
     EXPECT_EQ(facts.delays, QList<int>(40, 20));
     EXPECT_TRUE(facts.loopBlock);
     EXPECT_EQ(facts.loopCount, 0);
+}
+
+// Frames are reduced side by side; the file must still be the one ImageMagick's own tool writes,
+// byte for byte, whatever kind of frame it meets: many colours, grey, a transparent one.
+TEST_F(GifAssemblyTest, SameBytesAsConvertForEveryKindOfFrame)
+{
+    const QString convert = QStandardPaths::findExecutable("convert-im6.q16").isEmpty()
+        ? QStandardPaths::findExecutable("convert") : QStandardPaths::findExecutable("convert-im6.q16");
+    ASSERT_FALSE(convert.isEmpty());
+    writeNoiseFrames(7);
+    QImage grey(320, 320, QImage::Format_Grayscale8);
+    for (int y = 0; y < 320; ++y)
+        for (int x = 0; x < 320; ++x)
+            grey.setPixel(x, y, qRgb(x * 255 / 320, x * 255 / 320, x * 255 / 320));
+    ASSERT_TRUE(grey.save(FrameStore::framePath(7), "JPEG", 100));
+    QImage clear(320, 320, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    for (int y = 100; y < 220; ++y)
+        for (int x = 0; x < 320; ++x)
+            clear.setPixel(x, y, qRgba(x * 255 / 320, 200, y, 255));
+    ASSERT_TRUE(clear.save(FrameStore::framePath(8), "PNG"));
+
+    BKViewController& c = load();
+    c.convertGif(c.fileName(), 9, 13);
+    QStringList arguments { "-delay", "13" };
+    for (int i = 0; i < 9; ++i)
+        arguments << FrameStore::framePath(i);
+    const QString theirs = home.root() + "/convert.gif";
+    arguments << theirs;
+    QProcess tool;
+    tool.start(convert, arguments);
+    ASSERT_TRUE(tool.waitForFinished(120000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    const QByteArray ours = gifBytes();
+    EXPECT_EQ(readGif(ours).images, 9);
+    EXPECT_TRUE(ours == platform::files::readAll(theirs).value_or(QByteArray()));
 }
 
 TEST_F(GifAssemblyTest, AssemblesOncePerChangeOfFramesOrSpeed)

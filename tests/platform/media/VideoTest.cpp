@@ -1,5 +1,6 @@
 #include "platform/media/VideoDuration.h"
 #include "platform/media/VideoStillReader.h"
+#include "platform/media/VideoStillSeries.h"
 #include "tests/support/TestVideos.h"
 
 #include <QFile>
@@ -47,6 +48,31 @@ TEST(VideoStillReader, StillsShowTheFrameOfTheirTimeExactly)
     // (every 2 s) and steps shorter than the one before, which the reader cannot foresee.
     expectFramesShown(video, { 0.0, 0.039, 0.04, 0.5, 0.52, 0.53, 2.0, 2.04, 3.99, 4.0, 4.01, 7.3, 7.3,
                                7.33, 8.96, 9.0 });
+}
+
+// Spans decoded side by side still give each time its own frame, handed out in any order asked,
+// including times in the same span as others, past the end, and a series that goes back.
+TEST(VideoStillSeries, SpansDecodedSideBySideGiveTheExactFrameOfEachTime)
+{
+    const QString video = makeVideo("counter.mp4", counterInput(225) + h264WithBFrames(50));
+    ASSERT_FALSE(video.isEmpty());
+    QList<double> times;
+    for (int m = 0; m < 14; ++m)
+        times.append(double(float(m) * 0.6f));
+    times << 0.04 << 8.99 << 9.5;
+    platform::VideoStillSeries series(video, times);
+    EXPECT_GT(series.spanCount(), 2);  // a key frame every 2 s
+    for (const int i : { 3, 0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 })
+        EXPECT_EQ(frameNumberShown(series.take(i)), frameAt(times.at(i))) << "t=" << times.at(i);
+    EXPECT_TRUE(series.take(16).isNull());  // past the end
+    EXPECT_TRUE(series.take(0).isNull());   // taken already
+
+    // Leaving early, with stills still being decoded, ends cleanly.
+    { platform::VideoStillSeries unfinished(video, times); EXPECT_EQ(frameNumberShown(unfinished.take(1)), 15); }
+
+    platform::VideoStillSeries unreadable(QFileInfo(video).path() + "/missing.mp4", { 0.0, 1.0 });
+    EXPECT_TRUE(unreadable.take(0).isNull());
+    EXPECT_TRUE(unreadable.take(1).isNull());
 }
 
 TEST(VideoStillReader, NothingOutsideTheVideoAndEarlierTimesStartAgain)
@@ -121,6 +147,17 @@ TEST(VideoDuration, MeasuredPrecisely)
         const QString path = makeVideo(c.name, counterInput(int(c.seconds * 20), 20) + h264WithBFrames(25) + c.container);
         EXPECT_NEAR(platform::videoDuration(path), c.seconds, 1e-6) << c.name;
     }
+}
+
+// Lengths are kept for the run, but a file replaced at the same path is measured anew.
+TEST(VideoDuration, ReplacedFileIsMeasuredAgain)
+{
+    const QString path = makeVideo("replaced.mp4", counterInput(40, 20) + h264WithBFrames(25));
+    EXPECT_NEAR(platform::videoDuration(path), 2.0, 1e-6);
+    const QString longer = makeVideo("longer.mp4", counterInput(60, 20) + h264WithBFrames(25));
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::copy(longer, path));
+    EXPECT_NEAR(platform::videoDuration(path), 3.0, 1e-6);
 }
 
 TEST(VideoFiles, UnusableFilesGiveNoDurationAndNoStill)

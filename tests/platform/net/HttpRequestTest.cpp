@@ -189,6 +189,18 @@ TEST_F(HttpRequestTest, UrlEncodedPostKeepsFieldOrderAndPercentEncodesUtf8)
     EXPECT_EQ(echoedBody(*request), "__pid=2&__pageId=_confirm&confirm=%E7%99%BB%E9%8C%B2&a%20b%26c%3Dd=x%2By%2Fz");
 }
 
+TEST_F(HttpRequestTest, EncodedBodyTextGoesOutUnchanged)
+{
+    auto request = HttpRequest::requestWithURL(server.url("/echo"));
+    request->setRequestMethod("POST");
+    request->setPostBody("T=a/b&title=x%26y+z&url=");
+    request->startSynchronous();
+    ASSERT_EQ(request->responseStatusCode(), 200);
+    EXPECT_EQ(echoOf(*request).value("method").toString(), "POST");
+    EXPECT_TRUE(echoedHeader(*request, "content-type").startsWith("application/x-www-form-urlencoded"));
+    EXPECT_EQ(echoedBody(*request), "T=a/b&title=x%26y+z&url=");
+}
+
 class RecordingDelegate : public platform::HttpRequestDelegate {
 public:
     void requestFinished(HttpRequest&) override { ++finished; }

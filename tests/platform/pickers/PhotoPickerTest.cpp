@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QListWidget>
 #include <sys/resource.h>
 
 namespace {
@@ -88,13 +89,20 @@ TEST_F(PhotoPicker, HundredMegapixelPhotoIsDecodedStraightToFullScreenSize)
     EXPECT_LT(peakMemoryKiB() - peakBefore, 100 * 1024);
 }
 
-TEST_F(PhotoPicker, EmptyLibraryShowsNoAlbumsAndCancels)
+TEST_F(PhotoPicker, EmptyLibraryShowsNoAlbumsSaysWhereItLooksAndCancels)
 {
     useSettings();
     auto picker = open();
     const QJsonObject shown = picker->describe();
     EXPECT_FALSE(shown["loading"].toBool());
     EXPECT_TRUE(shown["albums"].toArray().isEmpty());
+    // The page is not blank: one row, that cannot be chosen, names the folder and the setting.
+    auto* list = picker->view()->findChild<QListWidget*>("albumList");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_TRUE(list->item(0)->text().contains(library)) << list->item(0)->text().toStdString();
+    EXPECT_TRUE(list->item(0)->text().contains("photoLibraryPath"));
+    EXPECT_EQ(list->item(0)->flags(), Qt::NoItemFlags);
     picker->cancelImagePicker();
     EXPECT_EQ(cancels, 1);
     EXPECT_TRUE(photoRecords.isEmpty());

@@ -60,7 +60,8 @@ TEST(Screens, ModalPresentationRunsTheLifecycleOfBothScreens)
     modalPointer->dismissModalViewControllerAnimated(true);
     waitUntilIdle();
     EXPECT_EQ(root.modalViewController(), nullptr);
-    EXPECT_EQ(log, QStringList({ "modal willDisappear", "root willAppear", "modal didDisappear", "root didAppear" }));
+    // The screen below is uncovered as the slide starts: its work need not wait for the slide.
+    EXPECT_EQ(log, QStringList({ "modal willDisappear", "root willAppear", "root didAppear", "modal didDisappear" }));
     EXPECT_FALSE(root.shouldAutorotateToInterfaceOrientation(platform::InterfaceOrientation::LandscapeLeft));
 }
 

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+// What a sharer's login form took (field label -> value), kept in the keychain under the
+// sharer's kind.
+class SharerCredentials {
+public:
+    // The stored values of `fields`; a field with nothing stored is left out.
+    static QMap<QString, QString> read(const QString& sharerKind, const QStringList& fields);
+    // Whether every one of `fields` holds a non-empty stored value.
+    static bool hasAll(const QString& sharerKind, const QStringList& fields);
+    // False when a value could not be kept.
+    static bool store(const QString& sharerKind, const QMap<QString, QString>& values);
+};
+
+}
