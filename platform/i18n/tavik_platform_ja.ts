@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja_JP">
 <context>
+    <name>AlbumList</name>
+    <message>
+        <source>No movies in %1.
+The setting photoLibraryPath (in settings.json) names the folder to read.</source>
+        <translation>%1 にビデオがありません。
+読み込むフォルダは settings.json の photoLibraryPath で設定できます。</translation>
+    </message>
+    <message>
+        <source>No photos in %1.
+The setting photoLibraryPath (in settings.json) names the folder to read.</source>
+        <translation>%1 に写真がありません。
+読み込むフォルダは settings.json の photoLibraryPath で設定できます。</translation>
+    </message>
+</context>
+<context>
     <name>CameraScreen</name>
     <message>
         <source>Record</source>
