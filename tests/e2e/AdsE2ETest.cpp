@@ -1,6 +1,6 @@
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TavikProcess.h"
-#include "tests/support/UrlOpenerRecorder.h"
+#include "tests/support/OpenedAddress.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,7 +48,7 @@ TEST(AdsE2E, ServedAdShowsAndATapOpensItsAddress)
         ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
         settings.write(c.settings.toUtf8());
         settings.close();
-        testsupport::UrlOpenerRecorder browser(dir.path());
+        const testsupport::OpenedAddress browser;
         QProcessEnvironment env;
         env.insert("TAVIK_SETTINGS", settings.fileName());
         env.insert("TAVIK_URL_OPENER", browser.program());

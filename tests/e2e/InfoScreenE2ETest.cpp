@@ -1,6 +1,6 @@
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TavikProcess.h"
-#include "tests/support/UrlOpenerRecorder.h"
+#include "tests/support/OpenedAddress.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -37,7 +37,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    testsupport::UrlOpenerRecorder browser { dir.path() };
+    testsupport::OpenedAddress browser;
     testsupport::LoopbackServer server;
 };
 

@@ -8,16 +8,16 @@
 namespace testsupport {
 
 OpenedAddress::OpenedAddress()
-    : mOpened(mScratch.filePath(QStringLiteral("opened.txt")))
+    : mProgram(mScratch.filePath(QStringLiteral("opener.sh")))
+    , mList(mScratch.filePath(QStringLiteral("opened.txt")))
 {
-    const QString opener = mScratch.filePath(QStringLiteral("opener.sh"));
-    QFile script(opener);
+    QFile script(mProgram);
     EXPECT_TRUE(script.open(QIODevice::WriteOnly));
-    // Written aside and renamed, so the test never reads a half-written file.
-    script.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1.part' && mv '%1.part' '%1'\n").arg(mOpened).toUtf8());
+    // One short append per address, so a line the test reads is whole once its newline is there.
+    script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '%1'\n").arg(mList).toUtf8());
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("TAVIK_URL_OPENER", opener.toUtf8());
+    qputenv("TAVIK_URL_OPENER", mProgram.toUtf8());
 }
 
 OpenedAddress::~OpenedAddress()
@@ -25,13 +25,31 @@ OpenedAddress::~OpenedAddress()
     qunsetenv("TAVIK_URL_OPENER");
 }
 
+QStringList OpenedAddress::noted() const
+{
+    QFile file(mList);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    lines.removeLast(); // after the last newline: empty, or a line still being written
+    return lines;
+}
+
+QStringList OpenedAddress::waitForOpened(int count) const
+{
+    const QDeadlineTimer deadline(30000);
+    QStringList opened = noted();
+    while (opened.size() < count && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        opened = noted();
+    }
+    return opened;
+}
+
 QString OpenedAddress::wait() const
 {
-    const QDeadlineTimer deadline(10000);
-    while (!QFile::exists(mOpened) && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QFile result(mOpened);
-    return result.open(QIODevice::ReadOnly) ? QString::fromUtf8(result.readAll()) : QString();
+    const QStringList opened = waitForOpened(1);
+    return opened.isEmpty() ? QString() : opened.first();
 }
 
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace testsupport {
 
-// Catches the address that the program opens in the browser: while it lives, TAVIK_URL_OPENER
-// names a script that writes the address into a file instead.
+// Catches the addresses that the program opens in the browser: while it lives, TAVIK_URL_OPENER
+// (in this process's environment, so programs started from here inherit it) names a script that
+// notes each address, one a line, in a file instead.
 class OpenedAddress {
 public:
     OpenedAddress();
@@ -14,13 +16,20 @@ public:
     OpenedAddress(const OpenedAddress&) = delete;
     OpenedAddress& operator=(const OpenedAddress&) = delete;
 
-    // The address, once the opener has written it whole (main-thread work runs meanwhile);
-    // empty when none came within the bound.
+    QString program() const { return mProgram; }
+    // The first address, once noted whole (main-thread work runs meanwhile); empty when none came
+    // within the bound.
     QString wait() const;
+    // The addresses noted whole so far, once at least `count` are there, or whatever is there
+    // when the bound has passed.
+    QStringList waitForOpened(int count) const;
 
 private:
+    QStringList noted() const;
+
     QTemporaryDir mScratch;
-    QString mOpened;
+    QString mProgram;
+    QString mList;
 };
 
 }
