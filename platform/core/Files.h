@@ -20,6 +20,9 @@ std::optional<QJsonObject> readJsonObject(const QString& path, QString* problem 
 // Writes to a temporary file in the same folder, flushes and renames: the old file stays whole
 // when anything fails.
 bool writeAtomically(const QString& path, const QByteArray& data);
+// The same without waiting for the disk to hold the data, for working files that the program
+// makes again: a crash may leave the file torn, never half-written by a failed write.
+bool writeReplacing(const QString& path, const QByteArray& data);
 // Copies a file; refuses to overwrite an existing destination, which then stays unchanged.
 bool copy(const QString& from, const QString& to);
 // Names one version of a file: its absolute path, size and modification time. Empty when it is not
