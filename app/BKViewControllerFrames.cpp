@@ -147,7 +147,8 @@ void BKViewController::saveImage(const QImage* image, const QString& thumName)
         platform::logLine(QStringLiteral("Could not encode frame %1").arg(thumName));
         return;
     }
-    if (!platform::files::writeAtomically(thumName, *jpeg))
+    // Frames are working files that the next extraction writes again, so they are not synced.
+    if (!platform::files::writeReplacing(thumName, *jpeg))
         platform::logLine(QStringLiteral("Could not write frame %1: the earlier file stays").arg(thumName));
 }
 

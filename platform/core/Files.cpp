@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QSaveFile>
+#include <cstdio>
 
 namespace platform::files {
 
@@ -68,6 +69,20 @@ bool writeAtomically(const QString& path, const QByteArray& data, QString* error
         return false;
     }
     return file.commit() || fail();
+}
+
+bool writeReplacing(const QString& path, const QByteArray& data)
+{
+    QFile file(path + QStringLiteral(".part"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const bool written = file.write(data) == data.size() && file.flush();
+    file.close();
+    if (!written || std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+        file.remove();
+        return false;
+    }
+    return true;
 }
 
 bool copy(const QString& from, const QString& to, QString* error)

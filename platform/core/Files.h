@@ -20,6 +20,9 @@ std::optional<QJsonObject> readJsonObject(const QString& path, QString* problem 
 // Writes to a temporary file in the same folder, flushes and renames: the old file stays whole
 // when anything fails, and `error` (when given) says why.
 bool writeAtomically(const QString& path, const QByteArray& data, QString* error = nullptr);
+// The same without waiting for the disk to hold the data, for working files that the program
+// makes again: a crash may leave the file torn, never half-written by a failed write.
+bool writeReplacing(const QString& path, const QByteArray& data);
 // Copies a file; refuses to overwrite an existing destination, which then stays unchanged. On
 // failure `error` (when given) says why.
 bool copy(const QString& from, const QString& to, QString* error = nullptr);

@@ -9,6 +9,8 @@ extern "C" {
 }
 
 #include <QRegularExpression>
+#include <dlfcn.h>
+#include <memory>
 #include <mutex>
 
 namespace platform {
@@ -19,6 +21,32 @@ QString ffmpegError(int code)
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(code, text, sizeof text);
     return QString::fromLocal8Bit(text);
+}
+
+struct LibraryClose {
+    void operator()(void* library) const { dlclose(library); }
+};
+
+// FFmpeg's device library drags in sound servers, filters and speech engines, tens of MB that
+// every start would map and relocate; it is loaded when a device is first opened.
+QString registerDevices()
+{
+    struct Loaded {
+        std::unique_ptr<void, LibraryClose> library;
+        QString failure;
+    };
+    static const Loaded loaded = [] {
+        const QByteArray name = "libavdevice.so." + QByteArray::number(LIBAVDEVICE_VERSION_MAJOR);
+        Loaded result { std::unique_ptr<void, LibraryClose>(dlopen(name.constData(), RTLD_NOW | RTLD_GLOBAL)), {} };
+        using RegisterAll = void (*)();
+        auto registerAll = result.library ? reinterpret_cast<RegisterAll>(dlsym(result.library.get(), "avdevice_register_all")) : nullptr;
+        if (registerAll)
+            registerAll();
+        else
+            result.failure = QStringLiteral("FFmpeg's device library cannot be loaded: %1").arg(QString::fromLocal8Bit(dlerror()));
+        return result;
+    }();
+    return loaded.failure;
 }
 
 }
@@ -47,8 +75,10 @@ CaptureDevice CaptureDevice::parse(const QString& setting)
 
 ffmpeg::FormatPtr CaptureDevice::open(QString* error) const
 {
-    static std::once_flag registered;
-    std::call_once(registered, [] { avdevice_register_all(); });
+    if (QString failure = registerDevices(); !failure.isEmpty()) {
+        *error = failure;
+        return nullptr;
+    }
     quietFfmpegLog();
 
     const QByteArray formatName = format.toUtf8();

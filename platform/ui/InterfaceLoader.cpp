@@ -10,9 +10,11 @@
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/WebView.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QUiLoader>
+#include <optional>
 
 namespace platform {
 namespace {
@@ -53,6 +55,27 @@ public:
     }
 };
 
+// Our interfaces hold only Qt's own widgets and ours. QUiLoader loads Qt Designer's plugins as it
+// is made, and those would bring the browser engine and Qt Quick (tens of MB) into every start, so
+// it is made while Qt looks for plugins nowhere.
+class PluginFreeLoader {
+public:
+    PluginFreeLoader()
+        : mPaths(QCoreApplication::libraryPaths())
+    {
+        QCoreApplication::setLibraryPaths({});
+        mLoader.emplace();
+        QCoreApplication::setLibraryPaths(mPaths);
+    }
+
+    Loader& operator*() { return *mLoader; }
+    Loader* operator->() { return &*mLoader; }
+
+private:
+    QStringList mPaths;
+    std::optional<Loader> mLoader;
+};
+
 void connectAction(QWidget* control, const InterfaceBinding::Action& action)
 {
     if (auto* slider = qobject_cast<Slider*>(control))
@@ -85,12 +108,12 @@ void InterfaceBinding::tableView(const QString& name, TableViewDataSource* dataS
 QWidget* loadInterfaceFile(const QString& name, const InterfaceBinding& binding)
 {
     QFile file(QStringLiteral(":/ui/%1.ui").arg(name));
-    Loader loader;
+    PluginFreeLoader loader;
     QWidget* root = nullptr;
     if (file.open(QIODevice::ReadOnly))
-        root = loader.load(&file);
+        root = loader->load(&file);
     if (!root) {
-        logLine(QStringLiteral("Interface file %1 cannot be loaded: %2").arg(name, loader.errorString()));
+        logLine(QStringLiteral("Interface file %1 cannot be loaded: %2").arg(name, loader->errorString()));
         return new QWidget;
     }
 

@@ -4,10 +4,6 @@
 
 #include <QPointer>
 #include <QVBoxLayout>
-#include <QWebEngineLoadingInfo>
-#include <QWebEnginePage>
-#include <QWebEngineView>
-#include <utility>
 
 namespace platform {
 
@@ -26,106 +22,59 @@ constexpr int kPaintedRetryMs = 20;
 // A page that never paints anything (an empty one) stops being waited for after this.
 constexpr int kSettleLimitMs = 2000;
 
-WebNavigationType navigationType(QWebEnginePage::NavigationType type)
-{
-    switch (type) {
-    case QWebEnginePage::NavigationTypeLinkClicked:
-        return WebNavigationType::LinkClicked;
-    case QWebEnginePage::NavigationTypeFormSubmitted:
-        return WebNavigationType::FormSubmitted;
-    case QWebEnginePage::NavigationTypeBackForward:
-        return WebNavigationType::BackForward;
-    case QWebEnginePage::NavigationTypeReload:
-        return WebNavigationType::Reload;
-    case QWebEnginePage::NavigationTypeRedirect:
-        return WebNavigationType::Redirect;
-    case QWebEnginePage::NavigationTypeTyped:
-    case QWebEnginePage::NavigationTypeOther:
-        break;
-    }
-    return WebNavigationType::Other;
 }
-
-}
-
-// The engine's page, which hands every main-frame navigation to the web view's delegate.
-class WebPage : public QWebEnginePage {
-public:
-    WebPage(WebView& webView, QObject* parent)
-        : QWebEnginePage(parent)
-        , mWebView(webView)
-    {
-    }
-
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
-    {
-        if (!isMainFrame)
-            return true;
-        if (mWebView.mOwnLoadPending && type == NavigationTypeTyped) {
-            mWebView.mOwnLoadPending = false;
-            return true;
-        }
-        return mWebView.shouldStart(url, navigationType(type));
-    }
-
-private:
-    WebView& mWebView;
-};
 
 WebView::WebView(QWidget* parent)
     : QWidget(parent)
-    , mEngine(new QWebEngineView(this))
-    , mPage(new WebPage(*this, mEngine))
+    , mEngine(createWebEngine(*this, this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(mEngine);
-    mEngine->setPage(mPage);
+    layout->addWidget(mEngine->widget());
     mSettleRetry.setSingleShot(true);
     mExpectedNavigation.setSingleShot(true);
     connect(&mExpectedNavigation, &QTimer::timeout, this, [] { PendingWork::end(); });
     connect(&mSettleRetry, &QTimer::timeout, this, &WebView::askWhetherPainted);
     mSettleLimit.setSingleShot(true);
     connect(&mSettleLimit, &QTimer::timeout, this, [this] { setSettling(false); });
-    connect(mPage, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
-        switch (info.status()) {
-        case QWebEngineLoadingInfo::LoadStartedStatus:
-            // The engine tells of a start even for a navigation the delegate refused.
-            if (!mLoading && info.url() == mRefusedUrl)
-                mRefusedNavigationShown = true;
-            else
-                loadStarted();
-            break;
-        case QWebEngineLoadingInfo::LoadSucceededStatus:
-            loadEnded(true, {});
-            break;
-        case QWebEngineLoadingInfo::LoadStoppedStatus:
-        case QWebEngineLoadingInfo::LoadFailedStatus:
-            if (mRefusedNavigationShown) {
-                mRefusedNavigationShown = false;
-                mRefusedUrl.clear();
-                break;
-            }
-            if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus || info.url() == mRefusedUrl)
-                mQuietEnd = true;
-            loadEnded(false, info.errorString());
+}
+
+void WebView::engineLoadingChanged(WebLoadStatus status, const QUrl& url, const QString& errorDescription)
+{
+    switch (status) {
+    case WebLoadStatus::Started:
+        // The engine tells of a start even for a navigation the delegate refused.
+        if (!mLoading && url == mRefusedUrl)
+            mRefusedNavigationShown = true;
+        else
+            loadStarted();
+        break;
+    case WebLoadStatus::Succeeded:
+        loadEnded(true, {});
+        break;
+    case WebLoadStatus::Stopped:
+    case WebLoadStatus::Failed:
+        if (mRefusedNavigationShown) {
+            mRefusedNavigationShown = false;
+            mRefusedUrl.clear();
             break;
         }
-    });
+        if (status == WebLoadStatus::Stopped || url == mRefusedUrl)
+            mQuietEnd = true;
+        loadEnded(false, errorDescription);
+        break;
+    }
 }
 
 WebView::~WebView()
 {
     mDelegate = nullptr;
-    // The page goes before the view it belongs to, and reports nothing on its way out.
-    disconnect(mPage, nullptr, this, nullptr);
+    // The engine reports nothing on its way out, and takes its page with it while this view is
+    // still whole: a script still running is answered when its page ends.
+    mEngine.reset();
     mLoading = false;
     setSettling(false);
     endExpectedNavigation();
-    // The engine answers a script still running with the page's end; that must reach this view
-    // while it is still whole, not from the base class's destructor.
-    delete std::exchange(mPage, nullptr);
 }
 
 void WebView::setDelegate(WebViewDelegate* delegate)
@@ -137,30 +86,39 @@ void WebView::loadRequest(const QUrl& url)
 {
     mOwnLoadPending = true;
     mRefusedUrl.clear();
-    mPage->load(url);
+    mEngine->load(url);
 }
 
 void WebView::loadHTMLString(const QString& html, const QUrl& baseUrl)
 {
     mOwnLoadPending = true;
     mRefusedUrl.clear();
-    mPage->setHtml(html, baseUrl);
+    mEngine->setHtml(html, baseUrl);
 }
 
 void WebView::stopLoading()
 {
     if (mLoading)
         mQuietEnd = true;
-    mPage->triggerAction(QWebEnginePage::Stop);
+    mEngine->stop();
 }
 
 QUrl WebView::url() const
 {
-    return mPage->url();
+    return mEngine->url();
 }
 
-bool WebView::shouldStart(const QUrl& url, WebNavigationType type)
+void WebView::runJavaScript(const QString& script, std::function<void(const QVariant&)> resultCallback)
 {
+    mEngine->runJavaScript(script, std::move(resultCallback));
+}
+
+bool WebView::engineShouldStart(const QUrl& url, WebNavigationType type, bool typed)
+{
+    if (mOwnLoadPending && typed) {
+        mOwnLoadPending = false;
+        return true;
+    }
     endExpectedNavigation();
     if (!mDelegate || mDelegate->webViewShouldStartLoadWithRequest(*this, url, type)) {
         mRefusedUrl.clear();
@@ -217,7 +175,8 @@ void WebView::settle()
 
 QImage WebView::surfacePicture() const
 {
-    return mEngine->isVisible() ? mEngine->grab().toImage() : QImage();
+    QWidget* view = mEngine->widget();
+    return view->isVisible() ? view->grab().toImage() : QImage();
 }
 
 void WebView::askWhetherPainted()
@@ -234,7 +193,7 @@ void WebView::askWhetherPainted()
         return;
     }
     const QPointer<WebView> self(this);
-    mPage->runJavaScript(QStringLiteral("document.readyState === 'complete' && performance.getEntriesByType('paint').length > 0"),
+    mEngine->runJavaScript(QStringLiteral("document.readyState === 'complete' && performance.getEntriesByType('paint').length > 0"),
         [self](const QVariant& painted) {
             if (!self || !self->mSettling)
                 return;

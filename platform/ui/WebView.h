@@ -1,19 +1,17 @@
 #pragma once
 
+#include "platform/ui/WebEngine.h"
+
 #include <QImage>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
-
-class QWebEngineView;
+#include <memory>
 
 namespace platform {
 
-enum class WebNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Redirect, Other };
-
 class WebView;
-class WebPage;
 
 // Told on the main thread. Default implementations do nothing / allow.
 class WebViewDelegate {
@@ -34,7 +32,7 @@ public:
 // A load ended by stopLoading(), or a navigation the delegate refused, is not reported as a
 // failure: nothing went wrong that the delegate did not ask for. A refused navigation is not
 // reported as started either.
-class WebView : public QWidget {
+class WebView : public QWidget, private WebEngineClient {
     Q_OBJECT
 
 public:
@@ -50,15 +48,16 @@ public:
     bool isLoading() const { return mLoading; }
     QUrl url() const;
 
-    // The engine's own view, for the automation (its focus proxy takes the mouse).
-    QWebEngineView* engineView() const { return mEngine; }
+    // For the automation: the widget that takes the page's mouse, and a script run in the page.
+    QWidget* inputTarget() const { return mEngine->inputTarget(); }
+    void runJavaScript(const QString& script, std::function<void(const QVariant&)> resultCallback);
     // Counts as pending work until the page asks for its next navigation, or `boundMs` passes:
     // a click's effect comes back from the engine's own process some time after the click.
     void expectNavigation(int boundMs);
 
 private:
-    friend class WebPage;
-    bool shouldStart(const QUrl& url, WebNavigationType type);
+    bool engineShouldStart(const QUrl& url, WebNavigationType type, bool typed) override;
+    void engineLoadingChanged(WebLoadStatus status, const QUrl& url, const QString& errorDescription) override;
     void loadStarted();
     void loadEnded(bool succeeded, const QString& errorDescription);
     void setLoading(bool loading);
@@ -69,8 +68,7 @@ private:
     void updatePendingWork();
     void endExpectedNavigation();
 
-    QWebEngineView* mEngine { nullptr };
-    WebPage* mPage { nullptr };
+    std::unique_ptr<WebEngine> mEngine;
     WebViewDelegate* mDelegate { nullptr };
     bool mLoading { false };
     // The page has loaded and the view waits for its first picture.

@@ -10,9 +10,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTimer>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 #include <memory>
 #include <optional>
 
@@ -46,7 +45,7 @@ const char* kFindLinkScript = R"JS(
 })(%1)
 )JS";
 
-std::optional<QPointF> findLink(QWebEnginePage* page, const QString& text)
+std::optional<QPointF> findLink(WebView& webView, const QString& text)
 {
     const QString literal = QString::fromUtf8(QJsonDocument(QJsonArray { text }).toJson(QJsonDocument::Compact));
     const QString script = QString::fromLatin1(kFindLinkScript).arg(literal.mid(1, literal.size() - 2));
@@ -64,8 +63,11 @@ std::optional<QPointF> findLink(QWebEnginePage* page, const QString& text)
     auto lookup = std::make_shared<Lookup>();
     lookup->retry.setSingleShot(true);
     const std::weak_ptr<Lookup> weak = lookup;
-    const auto ask = [page, script, weak] {
-        page->runJavaScript(script, [weak](const QVariant& result) {
+    const QPointer<WebView> view(&webView);
+    const auto ask = [view, script, weak] {
+        if (!view)
+            return;
+        view->runJavaScript(script, [weak](const QVariant& result) {
             const std::shared_ptr<Lookup> state = weak.lock();
             if (!state || state->done)
                 return;
@@ -121,13 +123,11 @@ constexpr int kClickAnswerBoundMs = 1000;
 
 QString clickLink(WebView& webView, const QString& text)
 {
-    QWebEngineView* engine = webView.engineView();
-    const std::optional<QPointF> centre = findLink(engine->page(), text);
+    const std::optional<QPointF> centre = findLink(webView, text);
     if (!centre)
         return QStringLiteral("no link \"%1\" shows in the web view %2").arg(text, webView.objectName());
-    QWidget* target = engine->focusProxy() ? engine->focusProxy() : engine;
     webView.expectNavigation(kClickAnswerBoundMs);
-    clickAt(target, *centre);
+    clickAt(webView.inputTarget(), *centre);
     return {};
 }
 

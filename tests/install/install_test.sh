@@ -19,12 +19,17 @@ done
 grep -qx "Exec=\"$binary\"" "$entry" || { echo "the entry does not start $binary:"; cat "$entry"; exit 1; }
 grep -qx "Icon=tavik" "$entry" || { echo "the entry names no icon"; exit 1; }
 
-# Run from elsewhere, with the build folder out of sight: the main screen loads and dumps.
+module=$(find "$prefix" -name 'libtavik_webengine.so' | head -n 1)
+[ -n "$module" ] || { echo "not installed: the web engine module"; exit 1; }
+
+# Run from elsewhere: the main screen loads, and the information screen's web view loads the
+# engine module of the installation (the loader's own trace says which file it opened).
 mkdir -p "$root/home" "$root/elsewhere" "$root/config/tavik"
-echo '{ "awardSwitchURL": "" }' > "$root/config/tavik/settings.json"
+echo '{ "awardSwitchURL": "", "infoPageURL": "" }' > "$root/config/tavik/settings.json"
 cd "$root/elsewhere"
-printf 'dump %s\nquit\n' "$root/screen.json" \
-  | QT_QPA_PLATFORM=offscreen TAVIK_HOME="$root/home" XDG_CONFIG_HOME="$root/config" "$binary" --script - 2>"$root/log" \
-  || { echo "the installed program failed:"; cat "$root/log"; exit 1; }
+printf 'dump %s\ntap mInfoButton\nwait\nquit\n' "$root/screen.json" \
+  | LD_DEBUG=files QT_QPA_PLATFORM=offscreen TAVIK_HOME="$root/home" XDG_CONFIG_HOME="$root/config" "$binary" --script - 2>"$root/log" \
+  || { echo "the installed program failed:"; tail -n 20 "$root/log"; exit 1; }
+grep -q "file=$prefix/.*libtavik_webengine.so " "$root/log" || { echo "the installed program did not load the module under $prefix"; exit 1; }
 grep -q '"mShareButton"' "$root/screen.json" || { echo "the installed program showed no main screen"; exit 1; }
 echo "installed and ran from $prefix"

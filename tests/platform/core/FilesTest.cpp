@@ -1,26 +1,37 @@
 #include "platform/core/Files.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 namespace {
 
-TEST(Files, AtomicWriteReplacesWholeOrLeavesOldFile)
+TEST(Files, WritesReplaceWholeOrLeaveTheOldFile)
 {
-    QTemporaryDir dir;
-    const QString path = dir.path() + "/a.bin";
-    ASSERT_TRUE(platform::files::writeAtomically(path, "first"));
-    ASSERT_TRUE(platform::files::writeAtomically(path, "second"));
-    EXPECT_EQ(platform::files::readAll(path).value(), "second");
-    EXPECT_EQ(platform::files::size(path).value(), 6);
-
-    if (geteuid() != 0) {  // root writes through a read-only folder
-        chmod(dir.path().toLocal8Bit().constData(), 0555);
-        EXPECT_FALSE(platform::files::writeAtomically(path, "third"));
-        chmod(dir.path().toLocal8Bit().constData(), 0755);
+    for (const auto write : { &platform::files::writeAtomically, &platform::files::writeReplacing }) {
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/a.bin";
+        ASSERT_TRUE(write(path, "first"));
+        ASSERT_TRUE(write(path, "second"));
         EXPECT_EQ(platform::files::readAll(path).value(), "second");
+        EXPECT_EQ(platform::files::size(path).value(), 6);
+
+        if (geteuid() != 0) {  // root writes through a read-only folder
+            chmod(dir.path().toLocal8Bit().constData(), 0555);
+            EXPECT_FALSE(write(path, "third"));
+            chmod(dir.path().toLocal8Bit().constData(), 0755);
+            EXPECT_EQ(platform::files::readAll(path).value(), "second");
+        }
+
+        // A folder in the way: nothing is written over it and no working file stays behind.
+        const QString folder = dir.path() + "/folder";
+        ASSERT_TRUE(QDir().mkpath(folder + "/inside"));
+        EXPECT_FALSE(write(folder, "data"));
+        EXPECT_TRUE(QFileInfo(folder).isDir());
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { "a.bin" });
     }
 }
 

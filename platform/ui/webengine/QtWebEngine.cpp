@@ -1,0 +1,113 @@
+#include "platform/ui/WebEngine.h"
+
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+namespace platform {
+namespace {
+
+WebNavigationType navigationType(QWebEnginePage::NavigationType type)
+{
+    switch (type) {
+    case QWebEnginePage::NavigationTypeLinkClicked:
+        return WebNavigationType::LinkClicked;
+    case QWebEnginePage::NavigationTypeFormSubmitted:
+        return WebNavigationType::FormSubmitted;
+    case QWebEnginePage::NavigationTypeBackForward:
+        return WebNavigationType::BackForward;
+    case QWebEnginePage::NavigationTypeReload:
+        return WebNavigationType::Reload;
+    case QWebEnginePage::NavigationTypeRedirect:
+        return WebNavigationType::Redirect;
+    case QWebEnginePage::NavigationTypeTyped:
+    case QWebEnginePage::NavigationTypeOther:
+        break;
+    }
+    return WebNavigationType::Other;
+}
+
+WebLoadStatus loadStatus(QWebEngineLoadingInfo::LoadStatus status)
+{
+    switch (status) {
+    case QWebEngineLoadingInfo::LoadStartedStatus:
+        return WebLoadStatus::Started;
+    case QWebEngineLoadingInfo::LoadSucceededStatus:
+        return WebLoadStatus::Succeeded;
+    case QWebEngineLoadingInfo::LoadStoppedStatus:
+        return WebLoadStatus::Stopped;
+    case QWebEngineLoadingInfo::LoadFailedStatus:
+        break;
+    }
+    return WebLoadStatus::Failed;
+}
+
+// The engine's page, which hands every main-frame navigation to the client.
+class ClientPage : public QWebEnginePage {
+public:
+    ClientPage(WebEngineClient& client, QObject* parent)
+        : QWebEnginePage(parent)
+        , mClient(&client)
+    {
+    }
+
+    void forgetClient() { mClient = nullptr; }
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
+    {
+        if (!isMainFrame || !mClient)
+            return true;
+        return mClient->engineShouldStart(url, navigationType(type), type == NavigationTypeTyped);
+    }
+
+private:
+    WebEngineClient* mClient;
+};
+
+class QtWebEngine final : public WebEngine {
+public:
+    QtWebEngine(WebEngineClient& client, QWidget* parent)
+        : mView(new QWebEngineView(parent))
+        , mPage(new ClientPage(client, mView))
+    {
+        mView->setPage(mPage);
+        mLoading = QObject::connect(mPage, &QWebEnginePage::loadingChanged, mPage, [&client](const QWebEngineLoadingInfo& info) {
+            client.engineLoadingChanged(loadStatus(info.status()), info.url(), info.errorString());
+        });
+    }
+
+    // The view belongs to the parent widget. The page goes with the engine, so that the answers
+    // it owes to scripts still running arrive while the client is whole; it reports nothing else.
+    ~QtWebEngine() override
+    {
+        QObject::disconnect(mLoading);
+        mPage->forgetClient();
+        delete mPage;
+    }
+
+    QWidget* widget() const override { return mView; }
+    QWidget* inputTarget() const override { return mView->focusProxy() ? mView->focusProxy() : mView; }
+    void load(const QUrl& url) override { mPage->load(url); }
+    void setHtml(const QString& html, const QUrl& baseUrl) override { mPage->setHtml(html, baseUrl); }
+    void stop() override { mPage->triggerAction(QWebEnginePage::Stop); }
+    QUrl url() const override { return mPage->url(); }
+
+    void runJavaScript(const QString& script, std::function<void(const QVariant&)> resultCallback) override
+    {
+        mPage->runJavaScript(script, resultCallback);
+    }
+
+private:
+    QWebEngineView* mView;
+    ClientPage* mPage;
+    QMetaObject::Connection mLoading;
+};
+
+}
+}
+
+extern "C" Q_DECL_EXPORT platform::WebEngine* tavikCreateWebEngine(platform::WebEngineClient& client, QWidget* parent)
+{
+    return new platform::QtWebEngine(client, parent);
+}
