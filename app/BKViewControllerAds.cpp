@@ -26,6 +26,7 @@ void BKViewController::createAdBanner()
     const float height = float(view()->height());
     auto banner = std::make_unique<platform::AdNetworkBannerView>(QRect(0, int(height - 50.0f - 51.0f), 320, 50));
     bannerView_ = banner.get();
+    bannerView_->setObjectName(QStringLiteral("bannerView_")); // the automation finds it by its field's name
     bannerView_->setDelegate(this);
     bannerView_->setAdUnitID(platform::Settings::string(QStringLiteral("adUnitIdentifier")));
     bannerView_->setRootViewController(this);

@@ -10,7 +10,6 @@ namespace platform {
 AdNetworkBannerView::AdNetworkBannerView(const QRect& frame, QWidget* parent)
     : AdSurface(parent)
 {
-    setObjectName(QStringLiteral("bannerView_"));
     setGeometry(frame);
 }
 

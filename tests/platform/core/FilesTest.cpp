@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -11,7 +12,10 @@ namespace {
 
 TEST(Files, WritesReplaceWholeOrLeaveTheOldFile)
 {
-    for (const auto write : { &platform::files::writeAtomically, &platform::files::writeReplacing }) {
+    using Write = std::function<bool(const QString&, const QByteArray&)>;
+    const Write writers[] = { [](const QString& path, const QByteArray& data) { return platform::files::writeAtomically(path, data); },
+        platform::files::writeReplacing };
+    for (const Write& write : writers) {
         QTemporaryDir dir;
         const QString path = dir.path() + "/a.bin";
         ASSERT_TRUE(write(path, "first"));
