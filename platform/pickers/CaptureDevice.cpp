@@ -10,7 +10,6 @@ extern "C" {
 
 #include <QRegularExpression>
 #include <dlfcn.h>
-#include <memory>
 #include <mutex>
 
 namespace platform {
@@ -23,23 +22,21 @@ QString ffmpegError(int code)
     return QString::fromLocal8Bit(text);
 }
 
-struct LibraryClose {
-    void operator()(void* library) const { dlclose(library); }
-};
-
 // FFmpeg's device library drags in sound servers, filters and speech engines, tens of MB that
-// every start would map and relocate; it is loaded when a device is first opened.
+// every start would map and relocate; it is loaded when a device is first opened. It stays loaded
+// for the rest of the run: FFmpeg keeps pointers to the devices it registers, and the libraries it
+// brings keep their own allocations.
 QString registerDevices()
 {
     struct Loaded {
-        std::unique_ptr<void, LibraryClose> library;
+        void* library;
         QString failure;
     };
     static const Loaded loaded = [] {
         const QByteArray name = "libavdevice.so." + QByteArray::number(LIBAVDEVICE_VERSION_MAJOR);
-        Loaded result { std::unique_ptr<void, LibraryClose>(dlopen(name.constData(), RTLD_NOW | RTLD_GLOBAL)), {} };
+        Loaded result { dlopen(name.constData(), RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE), {} };
         using RegisterAll = void (*)();
-        auto registerAll = result.library ? reinterpret_cast<RegisterAll>(dlsym(result.library.get(), "avdevice_register_all")) : nullptr;
+        auto registerAll = result.library ? reinterpret_cast<RegisterAll>(dlsym(result.library, "avdevice_register_all")) : nullptr;
         if (registerAll)
             registerAll();
         else
