@@ -5,6 +5,7 @@ extern "C" {
 }
 
 #include <QFile>
+#include <QFileInfo>
 #include <cmath>
 
 namespace platform::ffmpeg {
@@ -57,23 +58,48 @@ bool headerSuffices(const AVFormatContext* format, const AVStream* stream)
         && (stream->duration > 0 || format->duration > 0);
 }
 
+// The demuxer that a name's suffix promises, for the containers that phones and cameras write.
+// Probing asks every demuxer FFmpeg has about the file's first bytes, which maps in a few
+// megabytes of their code (a module player's among them) for a file that is nearly always one of
+// these.
+const AVInputFormat* promisedFormat(const QString& path)
+{
+    static const QStringList isoMedia { QStringLiteral("mp4"), QStringLiteral("mov"), QStringLiteral("m4v"),
+                                        QStringLiteral("3gp"), QStringLiteral("3g2") };
+    if (isoMedia.contains(QFileInfo(path).suffix().toLower()))
+        return av_find_input_format("mov");
+    return nullptr;
+}
+
+// Opens the container with the given demuxer, or by probing when it is null. Null on failure.
+FormatPtr openContainer(const QByteArray& url, const AVInputFormat* demuxer)
+{
+    Options options;
+    // A playlist or reference file inside a picked video must not make us open anything but files.
+    if (av_dict_set(&options.raw, "protocol_whitelist", "file", 0) < 0)
+        return nullptr;
+    AVFormatContext* rawFormat = nullptr;
+    if (avformat_open_input(&rawFormat, url.constData(), demuxer, &options.raw) < 0)
+        return nullptr;  // avformat_open_input frees the context on failure
+    return FormatPtr(rawFormat);
+}
+
 }
 
 std::optional<VideoFile> VideoFile::open(const QString& path)
 {
     if (path.isEmpty())
         return std::nullopt;
-    Options options;
-    // A playlist or reference file inside a picked video must not make us open anything but files.
-    if (av_dict_set(&options.raw, "protocol_whitelist", "file", 0) < 0)
-        return std::nullopt;
-
-    AVFormatContext* rawFormat = nullptr;
     // The "file:" prefix keeps a name such as "http:x.mp4" a plain file name.
     const QByteArray url = "file:" + QFile::encodeName(path);
-    if (avformat_open_input(&rawFormat, url.constData(), nullptr, &options.raw) < 0)
-        return std::nullopt;  // avformat_open_input frees the context on failure
-    FormatPtr format(rawFormat);
+    FormatPtr format;
+    if (const AVInputFormat* promised = promisedFormat(path))
+        format = openContainer(url, promised);
+    // A file whose name does not tell its container truly is probed like any other.
+    if (!format)
+        format = openContainer(url, nullptr);
+    if (!format)
+        return std::nullopt;
     AVStream* stream = pickVideoStream(format.get());
     if (!headerSuffices(format.get(), stream)) {
         if (avformat_find_stream_info(format.get(), nullptr) < 0)

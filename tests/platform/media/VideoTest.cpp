@@ -160,6 +160,24 @@ TEST(VideoDuration, ReplacedFileIsMeasuredAgain)
     EXPECT_NEAR(platform::videoDuration(path), 3.0, 1e-6);
 }
 
+// A name that promises the wrong container, or none at all, still opens the video by its content.
+TEST(VideoFiles, ContainerIsFoundWhateverTheNameSays)
+{
+    const QString matroska = makeVideo("counter.mkv", counterInput(225) + h264WithBFrames(50));
+    const QString mp4 = makeVideo("counter.mp4", counterInput(225) + h264WithBFrames(50));
+    ASSERT_FALSE(matroska.isEmpty());
+    ASSERT_FALSE(mp4.isEmpty());
+    const QString folder = QFileInfo(mp4).path();
+    for (const auto& [source, name] : { std::pair { matroska, "matroska-named.mp4" }, std::pair { mp4, "mp4-named.mkv" },
+                                        std::pair { mp4, "mp4-unnamed" } }) {
+        const QString copy = folder + "/" + name;
+        QFile::remove(copy);
+        ASSERT_TRUE(QFile::copy(source, copy));
+        EXPECT_NEAR(platform::videoDuration(copy), 9.0, 1e-6) << name;
+        expectFramesShown(copy, { 0.0, 0.52, 4.01, 8.96 });
+    }
+}
+
 TEST(VideoFiles, UnusableFilesGiveNoDurationAndNoStill)
 {
     const QString good = makeVideo("counter.mp4", counterInput(50) + h264WithBFrames(25));
