@@ -1,0 +1,130 @@
+// The main thread on the pick road: a library movie picker opens on the photo library that the
+// settings name (TAVIK_SETTINGS) and finishes its scan; then, with a 1 ms timer measuring the event
+// loop, the movie is chosen and used at once, as `pick-video` does, and the stills are extracted
+// on a worker as the program's frame extraction does (40 at most, cut square at 320x320). Prints
+//   stall <longest gap between timer ticks, ms> wall <pick to last still, s>
+//
+//   QT_QPA_PLATFORM=offscreen pick_road_bench VIDEO [INTERVAL_SECONDS]
+
+#include "platform/core/MainThread.h"
+#include "platform/media/ImageOps.h"
+#include "platform/media/VideoDuration.h"
+#include "platform/media/VideoStillSeries.h"
+#include "platform/pickers/ImagePickerController.h"
+#include "platform/pickers/PickerInfoKeys.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QRectF>
+#include <QTimer>
+#include <QUrl>
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+QImage squareFrame(const QImage& image)
+{
+    const float width = float(image.width());
+    const float height = float(image.height());
+    QRectF square(0, 0, height, height);
+    if (width > height)
+        square = QRectF(width * 0.25f, 0, height, height);
+    else if (width < height)
+        square = QRectF(0, height * 0.25f, width, width);
+    return platform::scaleImage(platform::cropImage(image, square), QSize(320, 320));
+}
+
+class Road : public platform::ImagePickerControllerDelegate {
+public:
+    explicit Road(double interval) : mInterval(interval) { }
+    ~Road() override
+    {
+        if (mWorker.joinable())
+            mWorker.join();
+    }
+    std::atomic<bool> done { false };
+    std::atomic<int> stills { 0 };
+
+    void imagePickerControllerDidFinishPickingMediaWithInfo(platform::ImagePickerController&, const QVariantMap& info) override
+    {
+        const QString path = info.value(platform::UIImagePickerControllerMediaURL).toUrl().toLocalFile();
+        mWorker = std::thread([this, path] {
+            const double duration = platform::videoDuration(path);
+            const int count = std::min(40, int(std::trunc(duration) / mInterval));
+            QList<double> times;
+            for (int m = 0; m < count; ++m)
+                times.append(double(float(m) * float(mInterval)));
+            platform::VideoStillSeries series(path, times, squareFrame, 320);
+            for (int m = 0; m < count; ++m)
+                stills += series.take(m).isNull() ? 0 : 1;
+            done = true;
+        });
+    }
+    void imagePickerControllerDidCancel(platform::ImagePickerController&) override { done = true; }
+
+private:
+    double mInterval;
+    std::thread mWorker;
+};
+
+}
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s VIDEO [INTERVAL_SECONDS]\n", argv[0]);
+        return 2;
+    }
+    const QString video = QFileInfo(QString::fromLocal8Bit(argv[1])).canonicalFilePath();
+    Road road(argc > 2 ? std::atof(argv[2]) : 0.6);
+
+    platform::ImagePickerController picker;
+    picker.setDelegate(&road);
+    picker.setAllowsEditing(true);
+    picker.view();
+    while (picker.describe().value(QStringLiteral("loading")).toBool(true))
+        app.processEvents(QEventLoop::AllEvents, 5);
+
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    bool chosen = false;
+    QTimer::singleShot(20, [&] {
+        chosen = picker.chooseMovie(video);
+        if (chosen)
+            picker.useMovie();
+    });
+    clock.start();
+    tick.start();
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (road.done || (!chosen && clock.elapsed() > 1000))
+            loop.quit();
+    });
+    poll.start(5);
+    loop.exec();
+    const double wall = double(clock.nsecsElapsed()) / 1e9 - 0.02;
+    if (!chosen) {
+        std::fprintf(stderr, "%s is not a movie of the photo library\n", argv[1]);
+        return 1;
+    }
+    std::printf("stall %.1f wall %.3f stills %d\n", double(longest) / 1e6, wall, road.stills.load());
+    return 0;
+}
