@@ -1,12 +1,13 @@
 // The main thread on the pick road: a library movie picker opens on the photo library that the
 // settings name (TAVIK_SETTINGS) and finishes its scan; then, with a 1 ms timer measuring the event
 // loop, the movie is chosen and used at once, as `pick-video` does, and the stills are extracted
-// on a worker as the program's frame extraction does (40 at most, cut square at 320x320). Prints
-//   stall <longest gap between timer ticks, ms> wall <pick to last still, s>
+// on a worker as the program's frame extraction does (40 at most, cut square at 320x320). With
+// "look", the movie is used once the review shows its still, as a person would. Prints
+//   stall <longest gap between timer ticks, ms> wall <use to last still, s> cpu <pick to last still, s>
 //
-//   QT_QPA_PLATFORM=offscreen pick_road_bench VIDEO [INTERVAL_SECONDS]
+//   QT_QPA_PLATFORM=offscreen pick_road_bench VIDEO [INTERVAL_SECONDS] [look]
 
-#include "platform/core/MainThread.h"
+#include "platform/core/PendingWork.h"
 #include "platform/media/ImageOps.h"
 #include "platform/media/VideoDuration.h"
 #include "platform/media/VideoStillSeries.h"
@@ -25,6 +26,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <thread>
 
 namespace {
@@ -41,9 +44,16 @@ QImage squareFrame(const QImage& image)
     return platform::scaleImage(platform::cropImage(image, square), QSize(320, 320));
 }
 
+double cpuSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 class Road : public platform::ImagePickerControllerDelegate {
 public:
-    explicit Road(double interval) : mInterval(interval) { }
+    Road(double interval, const QElapsedTimer& sharedClock) : mInterval(interval), clock(sharedClock) { }
     ~Road() override
     {
         if (mWorker.joinable())
@@ -51,6 +61,8 @@ public:
     }
     std::atomic<bool> done { false };
     std::atomic<int> stills { 0 };
+    double cpuAtDone = 0;
+    qint64 doneAt = 0;
 
     void imagePickerControllerDidFinishPickingMediaWithInfo(platform::ImagePickerController&, const QVariantMap& info) override
     {
@@ -64,6 +76,8 @@ public:
             platform::VideoStillSeries series(path, times, squareFrame, 320);
             for (int m = 0; m < count; ++m)
                 stills += series.take(m).isNull() ? 0 : 1;
+            cpuAtDone = cpuSeconds();
+            doneAt = clock.nsecsElapsed();
             done = true;
         });
     }
@@ -71,6 +85,7 @@ public:
 
 private:
     double mInterval;
+    const QElapsedTimer& clock;
     std::thread mWorker;
 };
 
@@ -80,11 +95,13 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s VIDEO [INTERVAL_SECONDS]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s VIDEO [INTERVAL_SECONDS] [look]\n", argv[0]);
         return 2;
     }
     const QString video = QFileInfo(QString::fromLocal8Bit(argv[1])).canonicalFilePath();
-    Road road(argc > 2 ? std::atof(argv[2]) : 0.6);
+    QElapsedTimer clock;
+    Road road(argc > 2 ? std::atof(argv[2]) : 0.6, clock);
+    const bool look = argc > 3 && std::strcmp(argv[3], "look") == 0;
 
     platform::ImagePickerController picker;
     picker.setDelegate(&road);
@@ -93,7 +110,6 @@ int main(int argc, char** argv)
     while (picker.describe().value(QStringLiteral("loading")).toBool(true))
         app.processEvents(QEventLoop::AllEvents, 5);
 
-    QElapsedTimer clock;
     qint64 last = 0;
     qint64 longest = 0;
     QTimer tick;
@@ -105,10 +121,28 @@ int main(int argc, char** argv)
         last = now;
     });
     bool chosen = false;
+    double cpuAtPick = 0;
+    qint64 usedAt = 0;
+    const auto use = [&] {
+        usedAt = clock.nsecsElapsed();
+        picker.useMovie();
+    };
+    QTimer waitForStill;
+    QObject::connect(&waitForStill, &QTimer::timeout, [&] {
+        if (platform::PendingWork::count() > 0)
+            return;
+        waitForStill.stop();
+        use();
+    });
     QTimer::singleShot(20, [&] {
+        cpuAtPick = cpuSeconds();
         chosen = picker.chooseMovie(video);
-        if (chosen)
-            picker.useMovie();
+        if (!chosen)
+            return;
+        if (look)
+            waitForStill.start(5);  // a person looks at the review's still before using the movie
+        else
+            use();
     });
     clock.start();
     tick.start();
@@ -120,11 +154,11 @@ int main(int argc, char** argv)
     });
     poll.start(5);
     loop.exec();
-    const double wall = double(clock.nsecsElapsed()) / 1e9 - 0.02;
     if (!chosen) {
         std::fprintf(stderr, "%s is not a movie of the photo library\n", argv[1]);
         return 1;
     }
-    std::printf("stall %.1f wall %.3f stills %d\n", double(longest) / 1e6, wall, road.stills.load());
+    std::printf("stall %.1f wall %.3f cpu %.3f stills %d\n", double(longest) / 1e6,
+                double(road.doneAt - usedAt) / 1e9, road.cpuAtDone - cpuAtPick, road.stills.load());
     return 0;
 }
