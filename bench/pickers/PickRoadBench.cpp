@@ -7,8 +7,8 @@
 //
 //   QT_QPA_PLATFORM=offscreen pick_road_bench VIDEO [INTERVAL_SECONDS] [look]
 
+#include "bench/media/SquareFrame.h"
 #include "platform/core/PendingWork.h"
-#include "platform/media/ImageOps.h"
 #include "platform/media/VideoDuration.h"
 #include "platform/media/VideoStillSeries.h"
 #include "platform/pickers/ImagePickerController.h"
@@ -18,7 +18,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QRectF>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
@@ -31,18 +30,6 @@
 #include <thread>
 
 namespace {
-
-QImage squareFrame(const QImage& image)
-{
-    const float width = float(image.width());
-    const float height = float(image.height());
-    QRectF square(0, 0, height, height);
-    if (width > height)
-        square = QRectF(width * 0.25f, 0, height, height);
-    else if (width < height)
-        square = QRectF(0, height * 0.25f, width, width);
-    return platform::scaleImage(platform::cropImage(image, square), QSize(320, 320));
-}
 
 double cpuSeconds()
 {
@@ -73,7 +60,7 @@ public:
             QList<double> times;
             for (int m = 0; m < count; ++m)
                 times.append(double(float(m) * float(mInterval)));
-            platform::VideoStillSeries series(path, times, squareFrame, 320);
+            platform::VideoStillSeries series(path, times, bench::squareFrame, 320);
             for (int m = 0; m < count; ++m)
                 stills += series.take(m).isNull() ? 0 : 1;
             cpuAtDone = cpuSeconds();

@@ -71,6 +71,7 @@ void MovieReviewScreen::showMovie(const QString& path, bool allowsEditing, const
     mPath = path;
     mDuration = videoDuration(path);
     mStill->clear();
+    mStillAsked = -1.0;
     mStills = std::make_unique<ReviewStills>(path, kStillHeight, [this](double seconds, const QImage& still) { showStill(seconds, still); });
     mBackButton->setText(backTitle);
     mTrimControls->setVisible(allowsEditing && mDuration > kShortestClip);
@@ -113,8 +114,10 @@ void MovieReviewScreen::movieUsed()
 void MovieReviewScreen::showTrim()
 {
     mTrimLabel->setText(QString::asprintf("%.1f s – %.1f s", mStart, mEnd));
-    if (mStills)
+    if (mStills && mStart != mStillAsked) {
+        mStillAsked = mStart;
         mStills->request(mStart);
+    }
 }
 
 void MovieReviewScreen::showStill(double seconds, const QImage& still)

@@ -45,6 +45,7 @@ private:
     double mDuration { 0.0 };
     double mStart { 0.0 };
     double mEnd { 0.0 };
+    double mStillAsked { -1.0 };  // the start whose still was asked for last
     std::unique_ptr<ReviewStills> mStills;
     QLabel* mStill;
     QLabel* mTrimLabel;

@@ -26,7 +26,23 @@ struct ReviewStills::State {
 
     void run(const std::shared_ptr<State>& self);
     void finish(std::unique_lock<std::mutex>& lock);
+    void close(bool handOver);
 };
+
+void ReviewStills::State::close(bool handOver)
+{
+    std::shared_ptr<PendingWork::Scope> dropped;  // ended once the lock is let go
+    std::unique_lock lock(mutex);
+    if (closed)
+        return;
+    closed = true;
+    wanted.reset();
+    dropped = std::move(pending);
+    if (handOver)
+        ticket = std::make_unique<VideoReaderHandOver::Ticket>(path);
+    if (!running)
+        finish(lock);
+}
 
 void ReviewStills::State::run(const std::shared_ptr<State>& self)
 {
@@ -71,14 +87,7 @@ ReviewStills::ReviewStills(const QString& path, int smallestSide, Shown shown)
 
 ReviewStills::~ReviewStills()
 {
-    std::unique_lock lock(d->mutex);
-    if (d->closed)
-        return;
-    d->closed = true;
-    d->wanted.reset();
-    d->pending.reset();
-    if (!d->running)
-        d->finish(lock);
+    d->close(false);
 }
 
 void ReviewStills::request(double seconds)
@@ -97,15 +106,7 @@ void ReviewStills::request(double seconds)
 
 void ReviewStills::handOver()
 {
-    std::unique_lock lock(d->mutex);
-    if (d->closed)
-        return;
-    d->closed = true;
-    d->wanted.reset();
-    d->pending.reset();
-    d->ticket = std::make_unique<VideoReaderHandOver::Ticket>(d->path);
-    if (!d->running)
-        d->finish(lock);
+    d->close(true);
 }
 
 }
