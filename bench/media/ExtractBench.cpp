@@ -4,6 +4,7 @@
 //
 //   media_extract_bench VIDEO OUTPUT_FOLDER [INTERVAL_SECONDS]
 
+#include "bench/media/SquareFrame.h"
 #include "platform/core/Files.h"
 #include "platform/media/ImageOps.h"
 #include "platform/media/JpegEncoder.h"
@@ -24,19 +25,6 @@ double stillSeconds = 0, jpegSeconds = 0, writeSeconds = 0;
 double since(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// Cut a quarter of the long side in and scaled to 320x320: done on the decoding workers.
-QImage squareFrame(const QImage& image)
-{
-    const float width = float(image.width());
-    const float height = float(image.height());
-    QRectF square(0, 0, height, height);
-    if (width > height)
-        square = QRectF(width * 0.25f, 0, height, height);
-    else if (width < height)
-        square = QRectF(0, height * 0.25f, width, width);
-    return platform::scaleImage(platform::cropImage(image, square), QSize(320, 320));
 }
 
 bool saveFrame(const QImage& frame, const QString& path)
@@ -73,7 +61,7 @@ int main(int argc, char** argv)
     QList<double> times;
     for (int m = 0; m < count; ++m)
         times.append(double(float(m) * interval));
-    platform::VideoStillSeries series(video, times, squareFrame, 320);
+    platform::VideoStillSeries series(video, times, bench::squareFrame, 320);
     int written = 0;
     for (int m = 0; m < count; ++m) {
         const auto start = Clock::now();

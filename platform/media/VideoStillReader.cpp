@@ -312,6 +312,16 @@ VideoStillReader::~VideoStillReader()
     d->finishDecodingAhead();
 }
 
+VideoStillReader::Options VideoStillReader::options() const
+{
+    return d->options;
+}
+
+void VideoStillReader::setSmallestSide(int smallestSide)
+{
+    d->options.smallestSide = smallestSide;
+}
+
 bool VideoStillReader::isOpen() const
 {
     return d->file.has_value();

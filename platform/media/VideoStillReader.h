@@ -32,6 +32,10 @@ public:
     VideoStillReader(const VideoStillReader&) = delete;
     VideoStillReader& operator=(const VideoStillReader&) = delete;
 
+    Options options() const;
+    // Changes the size that later stills are converted to (see Options::smallestSide).
+    void setSmallestSide(int smallestSide);
+
     // False when the file cannot be opened or holds no video; every still is then null.
     bool isOpen() const;
     // The size of the pictures as stored (before any turn), or an empty size when not open.

@@ -1,5 +1,6 @@
 #include "platform/media/VideoStillSeries.h"
 
+#include "platform/media/VideoReaderHandOver.h"
 #include "platform/media/VideoStillReader.h"
 
 #include <algorithm>
@@ -28,6 +29,17 @@ constexpr int kPicturesPerDecoder = 8;
 // worker to be well into its span while the caller is still on an earlier one. Prepared stills are
 // meant to be small; an unprepared 1080p still holds 8 MB.
 constexpr int kLookAhead = 24;
+
+// The reader that the last user of this file handed over (the file open, its first frame decoded),
+// when it decodes as these workers do.
+std::unique_ptr<VideoStillReader> takeHandedOverReader(const QString& path, const VideoStillReader::Options& options)
+{
+    std::unique_ptr<VideoStillReader> reader = VideoReaderHandOver::take(path);
+    if (!reader || reader->options().decoderThreads != options.decoderThreads || reader->options().decodeAhead != options.decodeAhead)
+        return nullptr;
+    reader->setSmallestSide(options.smallestSide);
+    return reader;
+}
 
 struct Span {
     int first = 0;
@@ -76,7 +88,9 @@ VideoStillSeries::VideoStillSeries(const QString& path, QList<double> seconds, P
     const auto count = size_t(d->seconds.size());
     d->stills.resize(count);
     d->taken.resize(count, false);
-    d->planner = std::make_unique<VideoStillReader>(path, d->readerOptions);
+    d->planner = takeHandedOverReader(path, d->readerOptions);
+    if (!d->planner)
+        d->planner = std::make_unique<VideoStillReader>(path, d->readerOptions);
     if (!d->planner->isOpen()) {
         for (auto& still : d->stills)
             still = QImage();

@@ -235,6 +235,7 @@ bool ImagePickerController::useMovie()
     if (mPage != Page::Review || mFinished)
         return false;
     mFinished = true;
+    mReview->movieUsed();
     const QString source = mReview->moviePath();
     if (!mAllowsEditing || !mReview->isTrimmed()) {
         finishWith(source);

@@ -1,7 +1,7 @@
 #include "platform/pickers/MovieReviewScreen.h"
 
 #include "platform/media/VideoDuration.h"
-#include "platform/media/VideoStillReader.h"
+#include "platform/pickers/ReviewStills.h"
 #include "platform/ui/Slider.h"
 
 #include <QHBoxLayout>
@@ -18,6 +18,9 @@ namespace {
 // The shortest clip the sliders leave.
 constexpr double kShortestClip = 0.1;
 constexpr double kTolerance = 0.0005;
+// The box that the still at the trim's start is shown in.
+constexpr int kStillWidth = 300;
+constexpr int kStillHeight = 260;
 
 }
 
@@ -67,8 +70,9 @@ void MovieReviewScreen::showMovie(const QString& path, bool allowsEditing, const
 {
     mPath = path;
     mDuration = videoDuration(path);
-    // Stills at the trim's start, one at a time, shown small: one decoding thread, converted small.
-    mStills = std::make_unique<VideoStillReader>(path, VideoStillReader::Options { 1, false, 260 });
+    mStill->clear();
+    mStillAsked = -1.0;
+    mStills = std::make_unique<ReviewStills>(path, kStillHeight, [this](double seconds, const QImage& still) { showStill(seconds, still); });
     mBackButton->setText(backTitle);
     mTrimControls->setVisible(allowsEditing && mDuration > kShortestClip);
     for (Slider* slider : { mStartSlider, mEndSlider }) {
@@ -98,14 +102,32 @@ bool MovieReviewScreen::isTrimmed() const
     return mStart > kTolerance || mEnd < mDuration - kTolerance;
 }
 
+void MovieReviewScreen::movieUsed()
+{
+    if (!mStills)
+        return;
+    if (!isTrimmed())
+        mStills->handOver();
+    mStills.reset();
+}
+
 void MovieReviewScreen::showTrim()
 {
     mTrimLabel->setText(QString::asprintf("%.1f s – %.1f s", mStart, mEnd));
-    const QImage still = mStills ? mStills->stillAt(mStart) : QImage();
+    if (mStills && mStart != mStillAsked) {
+        mStillAsked = mStart;
+        mStills->request(mStart);
+    }
+}
+
+void MovieReviewScreen::showStill(double seconds, const QImage& still)
+{
+    if (seconds != mStart)
+        return;  // the still for the start now set is on its way
     if (still.isNull())
         mStill->clear();
     else
-        mStill->setPixmap(QPixmap::fromImage(still.scaled(QSize(300, 260), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        mStill->setPixmap(QPixmap::fromImage(still.scaled(QSize(kStillWidth, kStillHeight), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 }

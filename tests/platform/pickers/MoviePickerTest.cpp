@@ -2,12 +2,16 @@
 
 #include "platform/core/AppHome.h"
 #include "platform/media/VideoDuration.h"
+#include "platform/media/VideoReaderHandOver.h"
 #include "platform/media/VideoStillReader.h"
 #include "platform/pickers/PickerInfoKeys.h"
 #include "tests/support/TestVideos.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPixmap>
 #include <QJsonObject>
 #include <QUrl>
 #include <memory>
@@ -128,6 +132,43 @@ TEST_F(MoviePicker, LibraryMovieIsHandedOverWhereItLiesUnlessTrimmed)
     QFile again(original);
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     EXPECT_EQ(again.readAll(), originalBytes);
+}
+
+// The review's still is decoded away from the main thread: the trim works at once, the picture
+// follows the start set last, and an untrimmed movie's reader goes to whoever reads the movie next.
+TEST_F(MoviePicker, ReviewStillComesLaterAndTheTrimWorksAtOnce)
+{
+    useSettings();
+    const QString original = makeWithFfmpeg("Clips/count.mp4", mediatest::counterInput(75));
+    ASSERT_FALSE(original.isEmpty());
+    const auto frameShown = [](ImagePickerController& picker) {
+        const QPixmap pixmap = picker.view()->findChild<QLabel*>("reviewStill")->pixmap();
+        if (pixmap.isNull())
+            return -2;
+        return mediatest::frameNumberShown(pixmap.toImage().scaled(160, 96, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    };
+
+    auto picker = openLibrary();
+    ASSERT_TRUE(picker->chooseMovie(original));
+    EXPECT_EQ(frameShown(*picker), -2);
+    picker->setTrim(1.0, 2.0);
+    EXPECT_EQ(picker->describe()["trim"].toArray(), (QJsonArray { 1.0, 2.0 }));
+    runUntilIdle();
+    EXPECT_EQ(frameShown(*picker), 25);
+    picker->setTrim(0.0, 3.0);
+    runUntilIdle();
+    EXPECT_EQ(frameShown(*picker), 0);
+    ASSERT_TRUE(picker->useMovie());
+    runUntilIdle();
+    EXPECT_NE(platform::VideoReaderHandOver::take(original), nullptr);
+
+    auto trimmed = openLibrary();
+    ASSERT_TRUE(trimmed->chooseMovie(original));
+    trimmed->setTrim(0.5, 1.5);
+    runUntilIdle();
+    ASSERT_TRUE(trimmed->useMovie());
+    runUntilIdle();
+    EXPECT_EQ(platform::VideoReaderHandOver::take(original), nullptr);
 }
 
 TEST_F(MoviePicker, CancelReachesTheDelegateOnce)
