@@ -1,6 +1,5 @@
 #include "platform/sharing/OAuthSharer.h"
 
-#include "platform/core/Keychain.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainThread.h"
 #include "platform/net/HttpRequest.h"
@@ -8,6 +7,7 @@
 #include "platform/sharing/ActivityNotice.h"
 #include "platform/sharing/Localization.h"
 #include "platform/sharing/ModalPresenter.h"
+#include "platform/sharing/SharerCredentials.h"
 #include "platform/sharing/SignInPage.h"
 #include "platform/ui/ViewController.h"
 
@@ -20,6 +20,7 @@ namespace {
 
 const QString kTokenKeyAccount = QStringLiteral("accessTokenKey");
 const QString kTokenSecretAccount = QStringLiteral("accessTokenSecret");
+const QStringList kTokenAccounts { kTokenKeyAccount, kTokenSecretAccount };
 
 bool isSuccess(int statusCode)
 {
@@ -32,21 +33,11 @@ OAuthSharer::Token tokenIn(const QByteArray& answer)
     return { oauth::valueOf(pairs, QStringLiteral("oauth_token")), oauth::valueOf(pairs, QStringLiteral("oauth_token_secret")) };
 }
 
-QString keychainServiceOf(const QString& kind)
-{
-    return QStringLiteral("tavik-oauth-") + kind;
-}
-
 }
 
 OAuthSharer::OAuthSharer(QString kind)
     : Sharer(std::move(kind))
 {
-}
-
-QString OAuthSharer::keychainService() const
-{
-    return keychainServiceOf(kind());
 }
 
 bool OAuthSharer::isAuthorized()
@@ -56,25 +47,22 @@ bool OAuthSharer::isAuthorized()
 
 bool OAuthSharer::restoreAccessToken()
 {
-    const std::optional<QString> key = Keychain::read(keychainService(), kTokenKeyAccount);
-    const std::optional<QString> secret = Keychain::read(keychainService(), kTokenSecretAccount);
-    if (!key || !secret)
+    if (!SharerCredentials::hasAll(kind(), kTokenAccounts))
         return false;
-    mAccessToken = { *key, *secret };
+    const QMap<QString, QString> stored = SharerCredentials::read(kind(), kTokenAccounts);
+    mAccessToken = { stored.value(kTokenKeyAccount), stored.value(kTokenSecretAccount) };
     return mAccessToken.isValid();
 }
 
 void OAuthSharer::storeAccessToken()
 {
-    if (!Keychain::store(keychainService(), kTokenKeyAccount, mAccessToken.key)
-        || !Keychain::store(keychainService(), kTokenSecretAccount, mAccessToken.secret))
+    if (!SharerCredentials::store(kind(), { { kTokenKeyAccount, mAccessToken.key }, { kTokenSecretAccount, mAccessToken.secret } }))
         logLine(QStringLiteral("%1: the sign-in could not be kept for later runs").arg(sharerTitle()));
 }
 
 void OAuthSharer::removeStoredAccessToken(const QString& kind)
 {
-    Keychain::remove(keychainServiceOf(kind), kTokenKeyAccount);
-    Keychain::remove(keychainServiceOf(kind), kTokenSecretAccount);
+    SharerCredentials::remove(kind, kTokenAccounts);
 }
 
 void OAuthSharer::promptAuthorization()

@@ -87,7 +87,6 @@ private:
     // Ends the sign-in: the share goes on or ends, and the screen that held the sign-in's
     // screens closes unless the share showed its own screen over it.
     void endSignIn(bool success);
-    QString keychainService() const;
 
     QString mConsumerKey;
     QString mSecretKey;

@@ -40,4 +40,10 @@ bool SharerCredentials::store(const QString& sharerKind, const QMap<QString, QSt
     return kept;
 }
 
+void SharerCredentials::remove(const QString& sharerKind, const QStringList& fields)
+{
+    for (const QString& field : fields)
+        Keychain::remove(serviceFor(sharerKind), field);
+}
+
 }

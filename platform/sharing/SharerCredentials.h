@@ -6,8 +6,8 @@
 
 namespace platform {
 
-// What a sharer's login form took (field label -> value), kept in the keychain under the
-// sharer's kind.
+// A sharer's sign-in values (a login form's fields by label, or a service's tokens), kept in the
+// keychain under the sharer's kind.
 class SharerCredentials {
 public:
     // The stored values of `fields`; a field with nothing stored is left out.
@@ -16,6 +16,7 @@ public:
     static bool hasAll(const QString& sharerKind, const QStringList& fields);
     // False when a value could not be kept.
     static bool store(const QString& sharerKind, const QMap<QString, QString>& values);
+    static void remove(const QString& sharerKind, const QStringList& fields);
 };
 
 }

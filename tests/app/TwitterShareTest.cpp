@@ -30,7 +30,7 @@ using platform::ActivityNotice;
 using platform::AlertView;
 using platform::TwitterForm;
 
-const QString kTokenService = "tavik-oauth-TwitterSharer";
+const QString kTokenService = "Tavik sharing: TwitterSharer";
 
 // The main screen in a window, with Twitter and the upload-and-post service on a local fake and
 // a Twitter sign-in kept from an earlier run.
