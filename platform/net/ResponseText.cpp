@@ -1,7 +1,6 @@
 #include "platform/net/ResponseText.h"
 
 #include <QByteArrayList>
-#include <QRegularExpression>
 #include <QStringDecoder>
 
 namespace platform {
@@ -20,15 +19,6 @@ QByteArray charsetOf(const QByteArray& contentType)
         return value;
     }
     return {};
-}
-
-QByteArray metaCharsetOf(const QByteArray& html)
-{
-    // <meta charset="x"> and <meta http-equiv="Content-Type" content="text/html; charset=x"> alike.
-    static const QRegularExpression meta(QStringLiteral(R"(<meta\b[^>]*?charset\s*=\s*["']?\s*([A-Za-z0-9_.:-]+))"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = meta.match(QString::fromLatin1(html.left(metaScanBytes)));
-    return match.hasMatch() ? match.captured(1).toLatin1() : QByteArray();
 }
 
 namespace {
@@ -51,8 +41,9 @@ std::optional<QString> decodeResponseText(const QByteArray& body, const QByteArr
         return std::nullopt;
     if (auto text = decodeAs(charsetOf(contentType), body))
         return text;
-    if (auto text = decodeAs(metaCharsetOf(body), body))
-        return text;
+    QStringDecoder declared = QStringDecoder::decoderForHtml(body);
+    if (declared.isValid() && qstrcmp(declared.name(), "UTF-8") != 0)
+        return QString(declared(body));
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8(body);
     if (!utf8.hasError())

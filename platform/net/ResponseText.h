@@ -11,15 +11,8 @@ namespace platform {
 // empty when there is none.
 QByteArray charsetOf(const QByteArray& contentType);
 
-// How far into a page its <meta> charset declaration is looked for.
-inline constexpr qsizetype metaScanBytes = 4096;
-
-// The charset that an HTML page declares in a <meta> element within its first metaScanBytes bytes,
-// empty when it declares none there.
-QByteArray metaCharsetOf(const QByteArray& html);
-
 // The body decoded by the charset that the Content-Type declares. With no charset there, or one
-// that is not known, by the page's own <meta> charset; failing that, the body is read as UTF-8
+// that is not known, by the page's own declaration (a byte-order mark or a <meta> charset); failing that, the body is read as UTF-8
 // when it is valid UTF-8 and as Latin-1 otherwise. Absent when there is no body.
 std::optional<QString> decodeResponseText(const QByteArray& body, const QByteArray& contentType);
 
