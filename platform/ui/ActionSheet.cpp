@@ -1,5 +1,6 @@
 #include "platform/ui/ActionSheet.h"
 
+#include "platform/ui/InputBlock.h"
 #include "platform/ui/ScriptRunner.h"
 #include "platform/ui/UiDump.h"
 #include "platform/ui/Window.h"
@@ -91,6 +92,7 @@ void ActionSheet::showInView(QWidget* view)
     openSheets().append(QPointer<ActionSheet>(this));
     show();
     raise();
+    mInputBlock = std::make_unique<InputBlock>(view, this);
 }
 
 bool ActionSheet::eventFilter(QObject* watched, QEvent* event)
@@ -113,6 +115,7 @@ void ActionSheet::clickButtonAtIndex(int index)
     mAnswered = true;
     openSheets().removeAll(QPointer<ActionSheet>(this));
     hide();
+    mInputBlock.reset();
     if (mDelegate)
         mDelegate->actionSheetClickedButtonAtIndex(*this, index);
     deleteLater();

@@ -3,10 +3,12 @@
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
+#include <memory>
 
 namespace platform {
 
 class ActionSheet;
+class InputBlock;
 
 class ActionSheetDelegate {
 public:
@@ -16,7 +18,8 @@ public:
 
 // A choice of buttons that rises from the bottom of a view over a dimmed cover: the title, the
 // destructive button (if any), the other buttons, then the cancel button last. A tap closes the
-// sheet and hands the button's index to the delegate. Once shown, the sheet belongs to the view.
+// sheet and hands the button's index to the delegate. Once shown, the sheet belongs to the view,
+// and only the sheet takes input until it closes.
 class ActionSheet : public QWidget {
     Q_OBJECT
 
@@ -52,6 +55,7 @@ private:
     int mCancelIndex { -1 };
     int mTag { 0 };
     bool mAnswered { false };
+    std::unique_ptr<InputBlock> mInputBlock;
 };
 
 // The automation's `sheet BUTTON` step and the dump's "sheet" section (title, buttons).

@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/PendingWork.h"
+#include "platform/ui/InputBlock.h"
 #include "platform/ui/SpinnerPainter.h"
 
 #include <QEvent>
@@ -124,6 +125,7 @@ void ProgressOverlay::showWhileExecuting(std::function<void()> task, bool animat
     mRunning = true;
     raise();
     show();
+    mInputBlock = std::make_unique<InputBlock>(parentWidget(), this);
     mSpinTimer.start(80);
     mWorker = std::thread([this, task = std::move(task)] {
         task();
@@ -139,10 +141,12 @@ void ProgressOverlay::taskReturned()
     mWorker.join();
     mSpinTimer.stop();
     hide();
+    mInputBlock.reset();
     mRunning = false;
     --shownOverlays;
     if (mDelegate)
         mDelegate->overlayWasHidden(this);
+    emit taskEnded();
     PendingWork::end();
 }
 

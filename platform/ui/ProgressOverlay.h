@@ -10,6 +10,7 @@
 
 namespace platform {
 
+class InputBlock;
 class ProgressOverlay;
 
 class ProgressOverlayDelegate {
@@ -20,7 +21,9 @@ public:
 
 // A dimmed cover over a view that shows a spinner or a round progress indicator with a label,
 // runs one task on a new worker thread and hides when the task returns; then it tells its
-// delegate, on the main thread. Mode, label and progress may be set from any thread.
+// delegate, on the main thread. While it is shown no input reaches the view (InputBlock), so
+// that neither a second task nor anything that closes the screen can start. Mode, label and
+// progress may be set from any thread.
 class ProgressOverlay : public QWidget {
     Q_OBJECT
 
@@ -47,6 +50,12 @@ public:
 
     // Overlays shown right now, for the automation's idle check and dump.
     static int shownCount();
+    // True from showWhileExecuting until the delegate has been told that the overlay hid.
+    bool isRunning() const { return mRunning; }
+
+signals:
+    // After the delegate has been told: what the task read may go now.
+    void taskEnded();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -65,6 +74,7 @@ private:
     int mSpinAngle { 0 };
     std::thread mWorker;
     bool mRunning { false };
+    std::unique_ptr<InputBlock> mInputBlock;
 
     mutable QMutex mMutex;
     Mode mMode { Mode::Indeterminate };

@@ -1,11 +1,29 @@
 #include "platform/ui/ViewController.h"
 
+#include "platform/ui/InputBlock.h"
 #include "platform/ui/InterfaceLoader.h"
+#include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/Window.h"
 
 #include <QWidget>
 
 namespace platform {
+namespace {
+
+// A task on an overlay may read its screen's members until it returns: the screen goes after it.
+void releaseWhenTasksEnd(ViewController* controller)
+{
+    for (ProgressOverlay* overlay : controller->view()->findChildren<ProgressOverlay*>()) {
+        if (overlay->isRunning()) {
+            QObject::connect(overlay, &ProgressOverlay::taskEnded, controller,
+                [controller] { releaseWhenTasksEnd(controller); }, Qt::SingleShotConnection);
+            return;
+        }
+    }
+    controller->deleteLater();
+}
+
+}
 
 ViewController::ViewController(QString nibName)
     : mNibName(std::move(nibName))
@@ -57,6 +75,7 @@ void ViewController::presentModalViewController(std::unique_ptr<ViewController> 
         return;
     controller->mParent = this;
     mModal = std::move(controller);
+    mCoveredByModal = std::make_unique<InputBlock>(view(), mModal->view());
     Window::keyWindow()->presentOver(this, mModal.get(), animated);
 }
 
@@ -69,7 +88,8 @@ void ViewController::dismissModalViewControllerAnimated(bool animated)
     }
     // Whatever the closing screen presented goes with it.
     ViewController* closing = mModal.release();
-    Window::keyWindow()->dismissFrom(this, closing, animated, [closing] { closing->deleteLater(); });
+    Window::keyWindow()->dismissFrom(this, closing, animated, [closing] { releaseWhenTasksEnd(closing); });
+    mCoveredByModal.reset();
 }
 
 }

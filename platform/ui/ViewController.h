@@ -9,6 +9,7 @@ class QWidget;
 
 namespace platform {
 
+class InputBlock;
 class InterfaceBinding;
 
 enum class InterfaceOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight };
@@ -36,9 +37,10 @@ public:
     virtual bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation orientation);
 
     // Slides `controller` up over this screen inside the window; this controller owns it while
-    // it is shown.
+    // it is shown, and this screen takes no input until it closes.
     void presentModalViewController(std::unique_ptr<ViewController> controller, bool animated);
-    // Closes the modal screen shown over this one, or, when none is, the one this screen is.
+    // Closes the modal screen shown over this one, or, when none is, the one this screen is. The
+    // closed screen is freed once every task running over its view has ended.
     void dismissModalViewControllerAnimated(bool animated);
     ViewController* modalViewController() const { return mModal.get(); }
     ViewController* parentViewController() const { return mParent; }
@@ -56,6 +58,7 @@ private:
     QPointer<QWidget> mView;
     std::unique_ptr<ViewController> mModal;
     ViewController* mParent { nullptr };
+    std::unique_ptr<InputBlock> mCoveredByModal;
 };
 
 }

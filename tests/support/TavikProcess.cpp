@@ -7,7 +7,7 @@
 
 namespace testsupport {
 
-TavikRun runTavik(const QString& home, const QString& script, const QProcessEnvironment& environment, int timeoutSeconds)
+void startTavik(QProcess& process, const QString& home, const QString& script, const QProcessEnvironment& environment)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -20,11 +20,18 @@ TavikRun runTavik(const QString& home, const QString& script, const QProcessEnvi
         else
             env.insert(key, environment.value(key));
     }
-    QProcess process;
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(TAVIK_BINARY), { QStringLiteral("--script"), QStringLiteral("-") });
     process.write(script.toUtf8());
+    // Written now: a caller that does not wait on the process runs no event loop to write it.
+    process.waitForBytesWritten(30000);
     process.closeWriteChannel();
+}
+
+TavikRun runTavik(const QString& home, const QString& script, const QProcessEnvironment& environment, int timeoutSeconds)
+{
+    QProcess process;
+    startTavik(process, home, script, environment);
     TavikRun run;
     if (!process.waitForFinished(timeoutSeconds * 1000)) {
         process.kill();

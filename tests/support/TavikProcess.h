@@ -5,6 +5,8 @@
 #include <QProcessEnvironment>
 #include <QString>
 
+class QProcess;
+
 namespace testsupport {
 
 struct TavikRun {
@@ -17,6 +19,8 @@ struct TavikRun {
 // `home` and the extra environment entries in `environment` (an empty value unsets the name).
 TavikRun runTavik(const QString& home, const QString& script, const QProcessEnvironment& environment = {},
     int timeoutSeconds = 120);
+// Starts the program on `process` as runTavik() does, without waiting for it.
+void startTavik(QProcess& process, const QString& home, const QString& script, const QProcessEnvironment& environment = {});
 
 // Reads a `dump` file and finds a control by name on the given screen (0 = bottom).
 QJsonObject readDump(const QString& path);

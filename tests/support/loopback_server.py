@@ -13,6 +13,7 @@ import ssl
 import struct
 import sys
 import threading
+import time
 import urllib.parse
 import zlib
 
@@ -31,13 +32,16 @@ SEEN = []
 
 # The award form service: every request to /award/<mode>/ is recorded (GET /award-log lists them).
 # A GET starts a session with a cookie (recorded as "session"); the confirmation ("confirm=登録")
-# is thanked in the mode "open" and answered with the form again in any other. Pages are Shift_JIS.
+# is thanked in the modes "open" and "slow" and answered with the form again in any other. In the
+# mode "slow" every answer comes AWARD_SLOW_SECONDS after its request was recorded. Pages are
+# Shift_JIS.
 AWARD_LOG = []
 AWARD_LOCK = threading.Lock()
 AWARD_FORM = ('<html><head><meta http-equiv="Content-Type" content="text/html; charset=Shift_JIS"></head>'
               "<body><form>応募フォーム</form></body></html>")
 AWARD_THANKS = "<html><body><p>ご応募" + THANKS + "。</p></body></html>"
 AWARD_CONFIRMATION = b"confirm=" + urllib.parse.quote("登録").encode("ascii")
+AWARD_SLOW_SECONDS = 2
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -87,10 +91,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if self.command == "GET":
             record["session"] = "award_session=" + secrets.token_hex(8)
             extra.append(("Set-Cookie", record["session"] + "; Path=/; Secure; HttpOnly"))
-        elif AWARD_CONFIRMATION in received.split(b"&") and path.startswith("/award/open/"):
+        elif AWARD_CONFIRMATION in received.split(b"&") and path.startswith(("/award/open/", "/award/slow/")):
             page = AWARD_THANKS
         with AWARD_LOCK:
             AWARD_LOG.append(record)
+        if path.startswith("/award/slow/"):
+            time.sleep(AWARD_SLOW_SECONDS)
         self.reply(200, page.encode("shift_jis"), "text/html; charset=Shift_JIS", extra)
 
     def handle_any(self):

@@ -6,8 +6,13 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDeadlineTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QShortcut>
 #include <QThread>
 #include <atomic>
 #include "tests/support/QtPrinters.h"
@@ -121,6 +126,129 @@ TEST(Screens, OverlayRunsOneTaskAtATime)
     waitUntilIdle();
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(watcher.calls, 1);
+}
+
+// Holds an overlay's task until released, or until a bound passes so that a failing test ends.
+struct HeldTask {
+    std::atomic<bool> release { false };
+    void run() const
+    {
+        QDeadlineTimer bound(5000);
+        while (!release && !bound.hasExpired())
+            QThread::msleep(5);
+    }
+};
+
+// A key press and release as the window delivers them: to the focused widget, else the window.
+void pressKey(QWidget& window, int key, const QString& text = {})
+{
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+    target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &release);
+}
+
+void clickOn(QWidget* widget)
+{
+    const QPointF centre(widget->rect().center());
+    QMouseEvent press(QEvent::MouseButtonPress, centre, widget->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, centre, widget->mapToGlobal(centre), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+TEST(Screens, OverlayShutsItsViewOffForEveryInputAndGivesTheFocusBack)
+{
+    QWidget window;
+    window.resize(320, 460);
+    auto* view = new QWidget(&window);
+    view->resize(320, 460);
+    auto* submit = new QPushButton("Submit", view);
+    auto* done = new QPushButton("Done", view);
+    done->move(0, 60);
+    auto* field = new QLineEdit(view);
+    field->move(0, 120);
+    int submits = 0;
+    int dones = 0;
+    int shortcuts = 0;
+    QObject::connect(submit, &QPushButton::clicked, [&] { ++submits; });
+    QObject::connect(done, &QPushButton::clicked, [&] { ++dones; });
+    auto* shortcut = new QShortcut(QKeySequence(Qt::Key_F5), view);
+    QObject::connect(shortcut, &QShortcut::activated, [&] { ++shortcuts; });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    submit->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), submit);
+
+    OverlayWatcher watcher;
+    auto* overlay = platform::ProgressOverlay::createOver(view);
+    overlay->setDelegate(&watcher);
+    HeldTask task;
+    overlay->showWhileExecuting([&] { task.run(); }, true);
+
+    for (int key : { Qt::Key_Space, Qt::Key_Tab, Qt::Key_Space, Qt::Key_Tab, Qt::Key_Space, Qt::Key_Return, Qt::Key_Tab })
+        pressKey(window, key, key == Qt::Key_Space ? QStringLiteral(" ") : QString());
+    clickOn(submit);
+    clickOn(done);
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QApplication::sendEvent(field, &typed);
+    QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_F5, Qt::NoModifier);
+    QApplication::sendEvent(field, &override);
+    EXPECT_TRUE(override.isAccepted()) << "a shortcut of the covered view must not fire";
+    field->setFocus();
+    EXPECT_FALSE(view->isAncestorOf(QApplication::focusWidget()) && QApplication::focusWidget() != overlay)
+        << "the focus stays out of the covered view";
+
+    EXPECT_EQ(submits, 0);
+    EXPECT_EQ(dones, 0);
+    EXPECT_EQ(shortcuts, 0);
+    EXPECT_TRUE(field->text().isEmpty());
+
+    task.release = true;
+    waitUntilIdle();
+    EXPECT_EQ(QApplication::focusWidget(), submit) << "the focus comes back when the overlay goes";
+    pressKey(window, Qt::Key_Space, QStringLiteral(" "));
+    EXPECT_EQ(submits, 1);
+}
+
+class TaskScreen : public platform::ViewController {
+public:
+    QString name { QStringLiteral("entry") };
+};
+
+TEST(Screens, ClosedScreenIsFreedOnlyOnceTheTaskOverItsViewHasEnded)
+{
+    QStringList log;
+    platform::Window window(QRect(0, 0, 320, 480));
+    RecordingController root("root", log);
+    window.setRootViewController(&root);
+    window.makeKeyAndVisible();
+    auto screen = std::make_unique<TaskScreen>();
+    QPointer<TaskScreen> entry = screen.get();
+    root.presentModalViewController(std::move(screen), false);
+    waitUntilIdle();
+
+    OverlayWatcher watcher;
+    auto* overlay = platform::ProgressOverlay::createOver(entry->view());
+    overlay->setDelegate(&watcher);
+    HeldTask task;
+    std::atomic<int> nameLength { -1 };
+    overlay->showWhileExecuting([&task, &nameLength, screen = entry.data()] {
+        task.run();
+        nameLength = int(screen->name.size());  // the task reads its screen to the end
+    }, false);
+
+    entry->dismissModalViewControllerAnimated(false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(entry.isNull()) << "freed while its task still runs";
+
+    task.release = true;
+    waitUntilIdle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(nameLength, 5);
+    EXPECT_TRUE(entry.isNull()) << "freed once the task has ended";
 }
 
 class AlertWatcher : public platform::AlertViewDelegate {
