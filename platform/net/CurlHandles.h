@@ -12,6 +12,9 @@ struct EasyDeleter {
 struct ShareDeleter {
     void operator()(CURLSH* handle) const { curl_share_cleanup(handle); }
 };
+struct MultiDeleter {
+    void operator()(CURLM* handle) const { curl_multi_cleanup(handle); }
+};
 struct MimeDeleter {
     void operator()(curl_mime* mime) const { curl_mime_free(mime); }
 };
@@ -21,6 +24,7 @@ struct HeaderListDeleter {
 
 using Easy = std::unique_ptr<CURL, EasyDeleter>;
 using Share = std::unique_ptr<CURLSH, ShareDeleter>;
+using Multi = std::unique_ptr<CURLM, MultiDeleter>;
 using Mime = std::unique_ptr<curl_mime, MimeDeleter>;
 using HeaderList = std::unique_ptr<curl_slist, HeaderListDeleter>;
 

@@ -31,6 +31,18 @@ void HttpForm::addFile(const QString& path, const QString& fileName, const QStri
                        : contentType});
 }
 
+qint64 HttpForm::sizeEstimate() const
+{
+    if (!isMultipart())
+        return urlEncoded().size();
+    qint64 size = 0;
+    for (const Field& field : mFields)
+        size += field.key.toUtf8().size() + field.value.toUtf8().size();
+    for (const Part& part : mParts)
+        size += part.filePath ? QFileInfo(*part.filePath).size() : part.data.size();
+    return size;
+}
+
 QByteArray HttpForm::urlEncoded() const
 {
     if (mEncodedBody)

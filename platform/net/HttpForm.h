@@ -46,6 +46,9 @@ public:
     bool isEmpty() const { return mFields.isEmpty() && mParts.isEmpty() && !mEncodedBody; }
     bool isMultipart() const { return !isEmpty() && (!mParts.isEmpty() || mFormat == HttpPostFormat::Multipart); }
 
+    // About how many bytes the body holds (multipart framing aside), files counted at their size now.
+    qint64 sizeEstimate() const;
+
     // key=value pairs, percent-encoded in UTF-8, joined by "&".
     QByteArray urlEncoded() const;
     // The multipart body for `easy`; null with `error` set when a file part cannot be read.

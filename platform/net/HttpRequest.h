@@ -24,8 +24,9 @@ class HttpRequestDelegate;
 // alive, and counts as pending work, until its callback has run on the main thread.
 // The completion callback and the delegate's requestFinished() run when a response arrived,
 // whatever its status code; the failed callback and requestFailed() when none did (no network,
-// refused, time-out, TLS failure, a file part that cannot be read). Callbacks and the delegate are
-// called on the main thread, and the callbacks are released once they have run.
+// refused, a time limit passed, TLS failure, a file part that cannot be read, the program
+// quitting). Callbacks and the delegate are called on the main thread, and the callbacks are
+// released once they have run.
 //
 // A request made with formRequestWithURL(), or given text fields or file parts, carries a form
 // body and defaults to POST; an empty form goes out as a POST with an empty body. Cookies are kept
@@ -52,7 +53,8 @@ public:
     void setRequestMethod(const QString& method) { mMethod = method.toLatin1(); }
     QString requestMethod() const;
     void addRequestHeader(const QString& header, const QString& value);
-    // How long the exchange may stall (no connection, or no byte moving) before it fails.
+    // How long the exchange may stall (no connection, or less than a trickle's worth of bytes
+    // moving) before it fails; its overall limit follows from this and its size (TransferLimits).
     void setTimeOutSeconds(int seconds) { mTimeOutSeconds = seconds; }
     int timeOutSeconds() const { return mTimeOutSeconds; }
     // The most body bytes (after any content encoding is undone) kept from the response; a longer

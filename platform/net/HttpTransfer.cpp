@@ -2,6 +2,8 @@
 
 #include "platform/net/CookieShare.h"
 #include "platform/net/CurlHandles.h"
+#include "platform/net/StoppableTransfer.h"
+#include "platform/net/TransferLimits.h"
 #include "platform/net/TrustedCertificates.h"
 
 namespace platform {
@@ -97,7 +99,9 @@ HttpTransferResult performTransfer(const HttpTransferSetup& setup)
     const QByteArray url = setup.url.toEncoded();
     // Once on https, a redirect may not lead to plain http.
     const bool secure = setup.url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
-    const long timeOut = setup.timeOutSeconds > 0 ? setup.timeOutSeconds : 60;
+    const qint64 bytesOut = setup.form ? setup.form->sizeEstimate() : 0;
+    const TransferLimits limits = transferLimits(setup.timeOutSeconds > 0 ? setup.timeOutSeconds : 60, bytesOut,
+                                                 setup.maxResponseBytes);
     Options options(easy.get());
     options.set(CURLOPT_ERRORBUFFER, detail)
         .set(CURLOPT_URL, url.constData())
@@ -109,10 +113,9 @@ HttpTransferResult performTransfer(const HttpTransferSetup& setup)
         .set(CURLOPT_SSL_VERIFYPEER, 1L)
         .set(CURLOPT_SSL_VERIFYHOST, 2L)
         .set(CURLOPT_ACCEPT_ENCODING, "")
-        // The time-out is for a stalled exchange: no connection, or no byte moving, for that long.
-        .set(CURLOPT_CONNECTTIMEOUT, timeOut)
-        .set(CURLOPT_LOW_SPEED_LIMIT, 1L)
-        .set(CURLOPT_LOW_SPEED_TIME, timeOut)
+        .set(CURLOPT_CONNECTTIMEOUT_MS, long(limits.connect.count()))
+        .set(CURLOPT_LOW_SPEED_LIMIT, lowSpeedBytesPerSecond)
+        .set(CURLOPT_LOW_SPEED_TIME, limits.stallSeconds)
         .set(CURLOPT_COOKIEFILE, "") // the cookie engine, without a file
         .set(CURLOPT_HEADERFUNCTION, &receiveHeader)
         .set(CURLOPT_HEADERDATA, &received)
@@ -172,7 +175,12 @@ HttpTransferResult performTransfer(const HttpTransferSetup& setup)
         result.error = describe(options.code(), detail, setup.url);
         return result;
     }
-    const CURLcode code = curl_easy_perform(easy.get());
+    const StoppableTransferResult transfer = performStoppable(easy.get(), limits.overall);
+    if (const QString cutOff = transfer.cutOffReason(limits.overall); !cutOff.isEmpty()) {
+        result.error = cutOff;
+        return result;
+    }
+    const CURLcode code = transfer.code;
     if (received.overLimit) {
         result.error = QStringLiteral("The response is larger than %1 bytes; it was not read.").arg(setup.maxResponseBytes);
         return result;

@@ -16,15 +16,16 @@ class CookieShare;
 
 using HttpHeaders = QList<QPair<QString, QString>>;
 
-// Room for any page of the services; a request that expects a small answer sets less.
-inline constexpr qint64 defaultMaxResponseBytes = 16 * 1024 * 1024;
+// Room for any page or answer of the services (a few kilobytes each), while the overall time
+// limit that the cap implies stays near a minute; a request that expects less sets less.
+inline constexpr qint64 defaultMaxResponseBytes = 1024 * 1024;
 
 struct HttpTransferSetup {
     QUrl url;
     QByteArray method;
     HttpHeaders headers;
     const HttpForm* form = nullptr; // the body of a form request; null for a request without one
-    int timeOutSeconds = 60;
+    int timeOutSeconds = 60; // the stall time; see TransferLimits
     // The most body bytes, as decoded, that the transfer keeps; past it the transfer stops and fails.
     qint64 maxResponseBytes = defaultMaxResponseBytes;
     CookieShare* cookies = nullptr;
@@ -40,7 +41,8 @@ struct HttpTransferResult {
     QByteArray contentType;
 };
 
-// Runs one HTTP exchange with curl on the calling thread and returns when it has ended.
+// Runs one HTTP exchange with curl on the calling thread and returns when it has ended: by itself,
+// by one of its limits (see TransferLimits), or because the program stops all transfers.
 HttpTransferResult performTransfer(const HttpTransferSetup& setup);
 
 }

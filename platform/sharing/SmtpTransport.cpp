@@ -5,6 +5,8 @@
 #include "platform/core/MainThread.h"
 #include "platform/core/PendingWork.h"
 #include "platform/net/CurlHandles.h"
+#include "platform/net/StoppableTransfer.h"
+#include "platform/net/TransferLimits.h"
 #include "platform/sharing/MailAccount.h"
 
 #include <QThreadPool>
@@ -28,6 +30,10 @@ size_t readUpload(char* buffer, size_t size, size_t count, void* user)
     upload->offset += qsizetype(n);
     return n;
 }
+
+// A server's replies are a few lines each.
+constexpr qint64 kMostReplyBytes = 64 * 1024;
+constexpr int kStallSeconds = 30;
 
 MailSendResult failure(const QString& reason)
 {
@@ -88,7 +94,10 @@ MailSendResult SmtpTransport::sendBlocking(MailMessage message)
     set(CURLOPT_URL, url.constData());
     set(CURLOPT_PROTOCOLS_STR, "smtp,smtps");
     set(CURLOPT_USE_SSL, long(account.isLoopback() ? CURLUSESSL_TRY : CURLUSESSL_ALL));
-    set(CURLOPT_CONNECTTIMEOUT, 30L);
+    const TransferLimits limits = transferLimits(kStallSeconds, upload.data.size(), kMostReplyBytes);
+    set(CURLOPT_CONNECTTIMEOUT_MS, long(limits.connect.count()));
+    set(CURLOPT_LOW_SPEED_LIMIT, lowSpeedBytesPerSecond);
+    set(CURLOPT_LOW_SPEED_TIME, limits.stallSeconds);
     if (!user.isEmpty()) {
         set(CURLOPT_USERNAME, user.constData());
         set(CURLOPT_PASSWORD, password.constData());
@@ -102,12 +111,13 @@ MailSendResult SmtpTransport::sendBlocking(MailMessage message)
     if (rc != CURLE_OK)
         return failure(QStringLiteral("The mail transport cannot be set up: %1").arg(QString::fromUtf8(curl_easy_strerror(rc))));
 
-    rc = curl_easy_perform(curl.get());
+    const StoppableTransferResult transfer = performStoppable(curl.get(), limits.overall);
     password.fill('\0');
-    if (rc != CURLE_OK) {
-        const QString detail = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(rc));
+    QString detail = transfer.cutOffReason(limits.overall);
+    if (detail.isEmpty() && transfer.code != CURLE_OK)
+        detail = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(transfer.code));
+    if (!detail.isEmpty())
         return failure(QStringLiteral("The mail could not be sent: %1").arg(detail));
-    }
     return { true, QString() };
 }
 

@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/PreferredLanguages.h"
 #include "platform/i18n/PlatformTranslations.h"
+#include "platform/net/StopTransfers.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/ScriptRunner.h"
 
@@ -131,9 +132,12 @@ int applicationMain(int argc, char** argv, std::function<std::unique_ptr<Applica
     if (script)
         script->start();
     const int status = qtApplication.exec();
+    // Requests and mail still in flight end at once, through their failures, so that the tasks
+    // waiting for them end too.
+    stopAllTransfers();
     // A task still running on an overlay's worker may need the main thread to finish; let it,
     // before the screens it works for are torn down.
-    while (ProgressOverlay::shownCount() > 0)
+    while (ProgressOverlay::shownCount() > 0 || runningTransfers() > 0)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     script.reset();
     return status;

@@ -35,46 +35,60 @@ QJsonArray receivedBy(const testsupport::LoopbackServer& service, const QString&
     return QJsonDocument::fromJson(python.readAllStandardOutput()).array();
 }
 
-TEST(AwardE2E, GifFromALibraryMovieIsEnteredOverHttpsAndThanked)
+// A photo library with one 2-second movie in the album "Demo".
+void makeLibraryMovie(const QString& library)
 {
-    QTemporaryDir dir;
-    const QString home = dir.filePath("home");
-    const QString library = dir.filePath("Pictures");
     ASSERT_TRUE(QDir().mkpath(library + "/Demo"));
     QProcess ffmpeg;
     ffmpeg.start("ffmpeg", { "-y", "-nostdin", "-loglevel", "error", "-f", "lavfi", "-i",
                              "testsrc=size=160x120:rate=25:duration=2", "-pix_fmt", "yuv420p", library + "/Demo/sample.mp4" });
     ASSERT_TRUE(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0) << ffmpeg.readAllStandardError().toStdString();
+}
+
+QProcessEnvironment withSettings(const QString& path, const QString& json)
+{
+    QFile settings(path);
+    EXPECT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write(json.toUtf8());
+    settings.close();
+    QProcessEnvironment environment;
+    environment.insert("TAVIK_SETTINGS", path);
+    return environment;
+}
+
+// From the start to the award entry screen, every field filled in, with the GIF of the movie.
+const QString kToAFilledEntry =
+    "tap Choose from Library\n"
+    "sheet Movie Album\n"
+    "pick-video Demo/sample.mp4\n"
+    "tap mShareButton\n"
+    "tap mGIFAwardSubmitButton\n"
+    "type mTitleText My first GIF\n"
+    "type mDescText A test pattern\n"
+    "type mNameText Tavik Tester\n"
+    "type mEmailText tester@example.test\n"
+    "switch mAgreePrivacySwitch on\n"
+    "switch mAgreeCopyrightSwitch on\n";
+
+TEST(AwardE2E, GifFromALibraryMovieIsEnteredOverHttpsAndThanked)
+{
+    QTemporaryDir dir;
+    const QString home = dir.filePath("home");
+    const QString library = dir.filePath("Pictures");
+    ASSERT_NO_FATAL_FAILURE(makeLibraryMovie(library));
 
     const testsupport::TestCertificate certificate = testsupport::makeTestCertificate(dir.path());
     ASSERT_TRUE(certificate.isValid());
     testsupport::LoopbackServer service({ "--tls", certificate.certificate, certificate.key });
     ASSERT_TRUE(service.isRunning());
-    const QString settingsPath = dir.filePath("settings.json");
-    QFile settings(settingsPath);
-    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-    settings.write(QStringLiteral(R"({"photoLibraryPath": "%1", "caFile": "%2", "awardSwitchURL": "%3", "awardFormURL": "%4"})")
-                       .arg(library, certificate.certificate, service.url("/respond?body=OK", "https").toString(),
-                            service.url("/award/open/", "https").toString())
-                       .toUtf8());
-    settings.close();
-    QProcessEnvironment environment;
-    environment.insert("TAVIK_SETTINGS", settingsPath);
+    const QProcessEnvironment environment = withSettings(dir.filePath("settings.json"),
+        QStringLiteral(R"({"photoLibraryPath": "%1", "caFile": "%2", "awardSwitchURL": "%3", "awardFormURL": "%4"})")
+            .arg(library, certificate.certificate, service.url("/respond?body=OK", "https").toString(),
+                 service.url("/award/open/", "https").toString()));
 
     const QString filled = dir.filePath("filled.json");
     const QString after = dir.filePath("after.json");
-    const auto run = testsupport::runTavik(home, QString(
-        "tap Choose from Library\n"
-        "sheet Movie Album\n"
-        "pick-video Demo/sample.mp4\n"
-        "tap mShareButton\n"
-        "tap mGIFAwardSubmitButton\n"
-        "type mTitleText My first GIF\n"
-        "type mDescText A test pattern\n"
-        "type mNameText Tavik Tester\n"
-        "type mEmailText tester@example.test\n"
-        "switch mAgreePrivacySwitch on\n"
-        "switch mAgreeCopyrightSwitch on\n"
+    const auto run = testsupport::runTavik(home, kToAFilledEntry + QString(
         "dump %1\n"
         "tap mSubmitButton\n"
         "wait\n"
@@ -108,6 +122,33 @@ TEST(AwardE2E, GifFromALibraryMovieIsEnteredOverHttpsAndThanked)
     ASSERT_FALSE(parts.isEmpty());
     EXPECT_EQ(parts.last().name, "c_q23");
     EXPECT_EQ(parts.last().content, gif);
+}
+
+TEST(AwardE2E, AFormServiceThatTricklesEndsInTheErrorAlertUnderTheOverlay)
+{
+    QTemporaryDir dir;
+    const QString library = dir.filePath("Pictures");
+    ASSERT_NO_FATAL_FAILURE(makeLibraryMovie(library));
+    testsupport::LoopbackServer service;
+    ASSERT_TRUE(service.isRunning());
+    // Two bytes a second for a minute, for each of the four requests; the limits are cut to a
+    // twentieth so that each request gives up after a few seconds.
+    const QProcessEnvironment environment = withSettings(dir.filePath("settings.json"),
+        QStringLiteral(R"({"photoLibraryPath": "%1", "awardSwitchURL": "%2", "awardFormURL": "%3",
+                           "networkTimeLimitScale": 0.05})")
+            .arg(library, service.url("/respond?body=OK").toString(), service.url("/trickle?rate=2&seconds=60").toString()));
+
+    const QString after = dir.filePath("after.json");
+    const auto run = testsupport::runTavik(dir.filePath("home"), kToAFilledEntry + QString(
+        "tap mSubmitButton\n"
+        "wait\n"
+        "dump %1\n"
+        "alert OK\n"
+        "quit\n").arg(after), environment);
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    const QJsonArray alerts = readDump(after)["alerts"].toArray();
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts[0]["message"].toString(), "ERROR");
 }
 
 }

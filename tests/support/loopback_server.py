@@ -4,6 +4,8 @@ Prints its port on the first line of stdout, then serves until killed.
   --tls CERT KEY   serve HTTPS with that certificate
 GET /ad answers an ad (see below), GET /html?body=HTML a page.
 GET /requests answers the requests seen so far ("METHOD /path?query"), as a JSON list.
+Any request to /trickle?rate=N&seconds=S answers 200 with a body that comes at N bytes a second
+for S seconds (at most 60), or until the client goes.
 """
 import base64
 import http.server
@@ -79,6 +81,24 @@ class Handler(http.server.BaseHTTPRequestHandler):
         except (BrokenPipeError, ConnectionResetError, ssl.SSLError):
             pass
 
+    def trickle(self, rate, seconds):
+        total = rate * seconds
+        self.send_response(200)
+        self.send_header("Content-Type", "text/plain")
+        self.send_header("Content-Length", str(total))
+        self.end_headers()
+        start = time.monotonic()
+        sent = 0
+        try:
+            while sent < total:
+                due = min(total, int((time.monotonic() - start) * rate) + 1)
+                if due > sent:
+                    self.wfile.write(b"." * (due - sent))
+                    sent = due
+                time.sleep(min(0.1, 1 / rate))
+        except (BrokenPipeError, ConnectionResetError, ssl.SSLError):
+            pass
+
     def award(self, path, received):
         record = {
             "method": self.command,
@@ -103,6 +123,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         length = int(self.headers.get("Content-Length") or 0)
         received = self.rfile.read(length) if length else b""
         path = self.path.split("?")[0]
+        if path == "/trickle":
+            query = self.query()
+            self.trickle(max(1, int(query["rate"][0])), min(60, int(query.get("seconds", ["30"])[0])))
+            return
         if path.startswith("/award/"):
             self.award(path, received)
             return

@@ -166,6 +166,34 @@ TEST_F(HttpRequestTest, RefusedConnectionCallsFailedBlockOnMainThread)
     EXPECT_EQ(request->responseString(), std::nullopt);
 }
 
+// A server that keeps sending, but too slowly, fails the request as a refused connection does.
+TEST_F(HttpRequestTest, TrickleFailsTheRequestOnceALimitPasses)
+{
+    const struct {
+        const char* name;
+        int bytesPerSecond; // what the server sends
+        int stallSeconds;
+        qint64 maxResponseBytes;
+        const char* error;
+    } cases[] = {
+        {"2 bytes a second stay below the low-speed limit", 2, 1, platform::defaultMaxResponseBytes, "too slow"},
+        {"300 bytes a second too", 300, 1, platform::defaultMaxResponseBytes, "too slow"},
+        {"4 KB a second are fast enough, but 64 KB may take 3 s", 4096, 2, 64 * 1024, "longer than 3 seconds"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto request = HttpRequest::requestWithURL(server.url(QStringLiteral("/trickle?rate=%1&seconds=20").arg(c.bytesPerSecond)));
+        request->setTimeOutSeconds(c.stallSeconds);
+        request->setMaxResponseBytes(c.maxResponseBytes);
+        Outcome outcome;
+        runAsync(*request, outcome);
+        EXPECT_EQ(outcome.finished, 0);
+        EXPECT_EQ(outcome.failed, 1);
+        ASSERT_TRUE(request->error().has_value());
+        EXPECT_TRUE(request->error()->contains(c.error)) << request->error()->toStdString();
+    }
+}
+
 TEST_F(HttpRequestTest, SynchronousGetRunsOnAWorkerThread)
 {
     auto request = HttpRequest::requestWithURL(server.url("/shift_jis"));

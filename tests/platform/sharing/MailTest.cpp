@@ -1,5 +1,7 @@
 #include "tests/support/SmtpSink.h"
 
+#include "tests/support/LoopbackServer.h"
+
 #include "platform/core/Keychain.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/PendingWork.h"
@@ -144,6 +146,20 @@ TEST_F(MailTest, RefusedSendsSayWhyAndNeverShowThePassword)
     QFile log(home.root() + "/Library/Logs/tavik.log");
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_FALSE(log.readAll().contains(password.toUtf8()));
+}
+
+TEST_F(MailTest, AServerThatNeverGreetsFailsTheSendOnceTheLimitPasses)
+{
+    // An HTTP server waits for a request, so it never sends the mail server's greeting.
+    testsupport::LoopbackServer silent;
+    ASSERT_TRUE(silent.isRunning());
+    home.setSettings(QStringLiteral(R"({"smtpURL": "smtp://127.0.0.1:%1", "smtpUser": "alice",
+                                        "mailFrom": "tavik@example.test", "networkTimeLimitScale": 0.05})")
+                         .arg(silent.url("/").port())
+                         .toUtf8());
+    const MailSendResult result = SmtpTransport::sendBlocking(shareMail({ "a@example.test" }, "Hi"));
+    EXPECT_FALSE(result.sent);
+    EXPECT_TRUE(result.error.startsWith("The mail could not be sent: ")) << result.error.toStdString();
 }
 
 TEST_F(MailTest, DraftsNeedNoRecipientAndEachSaveMakesANewFile)
