@@ -1,74 +1,27 @@
+#include "tests/e2e/AwardEntryFixture.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/MultipartBody.h"
 #include "tests/support/TavikProcess.h"
 #include "tests/support/TestCertificate.h"
 
-#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
 using testsupport::findDumpedControl;
+using testsupport::makeLibraryMovie;
 using testsupport::readDump;
+using testsupport::withSettings;
 
 QByteArray bytesOf(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-
-// What the award service received, asked with Python's own client so that the test needs none.
-QJsonArray receivedBy(const testsupport::LoopbackServer& service, const QString& certificate)
-{
-    QProcess python;
-    python.start("/usr/bin/python3", { "-c",
-                                       "import ssl, sys, urllib.request\n"
-                                       "context = ssl.create_default_context(cafile=sys.argv[1])\n"
-                                       "sys.stdout.buffer.write(urllib.request.urlopen(sys.argv[2], context=context).read())\n",
-                                       certificate, service.url("/award-log", "https").toString() });
-    EXPECT_TRUE(python.waitForFinished(30000));
-    return QJsonDocument::fromJson(python.readAllStandardOutput()).array();
-}
-
-// A photo library with one 2-second movie in the album "Demo".
-void makeLibraryMovie(const QString& library)
-{
-    ASSERT_TRUE(QDir().mkpath(library + "/Demo"));
-    QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", { "-y", "-nostdin", "-loglevel", "error", "-f", "lavfi", "-i",
-                             "testsrc=size=160x120:rate=25:duration=2", "-pix_fmt", "yuv420p", library + "/Demo/sample.mp4" });
-    ASSERT_TRUE(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0) << ffmpeg.readAllStandardError().toStdString();
-}
-
-QProcessEnvironment withSettings(const QString& path, const QString& json)
-{
-    QFile settings(path);
-    EXPECT_TRUE(settings.open(QIODevice::WriteOnly));
-    settings.write(json.toUtf8());
-    settings.close();
-    QProcessEnvironment environment;
-    environment.insert("TAVIK_SETTINGS", path);
-    return environment;
-}
-
-// From the start to the award entry screen, every field filled in, with the GIF of the movie.
-const QString kToAFilledEntry =
-    "tap Choose from Library\n"
-    "sheet Movie Album\n"
-    "pick-video Demo/sample.mp4\n"
-    "tap mShareButton\n"
-    "tap mGIFAwardSubmitButton\n"
-    "type mTitleText My first GIF\n"
-    "type mDescText A test pattern\n"
-    "type mNameText Tavik Tester\n"
-    "type mEmailText tester@example.test\n"
-    "switch mAgreePrivacySwitch on\n"
-    "switch mAgreeCopyrightSwitch on\n";
 
 TEST(AwardE2E, GifFromALibraryMovieIsEnteredOverHttpsAndThanked)
 {
@@ -88,7 +41,7 @@ TEST(AwardE2E, GifFromALibraryMovieIsEnteredOverHttpsAndThanked)
 
     const QString filled = dir.filePath("filled.json");
     const QString after = dir.filePath("after.json");
-    const auto run = testsupport::runTavik(home, kToAFilledEntry + QString(
+    const auto run = testsupport::runTavik(home, testsupport::toAFilledAwardEntry() + QString(
         "dump %1\n"
         "tap mSubmitButton\n"
         "wait\n"
@@ -113,7 +66,7 @@ TEST(AwardE2E, GifFromALibraryMovieIsEnteredOverHttpsAndThanked)
     EXPECT_FALSE(findDumpedControl(result, "mAgreePrivacySwitch")["on"].toBool());
     EXPECT_FALSE(findDumpedControl(result, "mAgreeCopyrightSwitch")["on"].toBool());
 
-    const QJsonArray requests = receivedBy(service, certificate.certificate);
+    const QJsonArray requests = testsupport::awardLog(service, certificate.certificate);
     ASSERT_EQ(requests.size(), 4);
     const QByteArray gif = bytesOf(home + "/Documents/Tavik.gif");
     ASSERT_TRUE(gif.startsWith("GIF8"));
@@ -139,7 +92,7 @@ TEST(AwardE2E, AFormServiceThatTricklesEndsInTheErrorAlertUnderTheOverlay)
             .arg(library, service.url("/respond?body=OK").toString(), service.url("/trickle?rate=2&seconds=60").toString()));
 
     const QString after = dir.filePath("after.json");
-    const auto run = testsupport::runTavik(dir.filePath("home"), kToAFilledEntry + QString(
+    const auto run = testsupport::runTavik(dir.filePath("home"), testsupport::toAFilledAwardEntry() + QString(
         "tap mSubmitButton\n"
         "wait\n"
         "dump %1\n"

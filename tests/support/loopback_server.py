@@ -35,8 +35,8 @@ SEEN = []
 # The award form service: every request to /award/<mode>/ is recorded (GET /award-log lists them).
 # A GET starts a session with a cookie (recorded as "session"); the confirmation ("confirm=登録")
 # is thanked in the modes "open" and "slow" and answered with the form again in any other. In the
-# mode "slow" every answer comes AWARD_SLOW_SECONDS after its request was recorded. Pages are
-# Shift_JIS.
+# mode "slow" every answer comes AWARD_SLOW_SECONDS after its request was recorded; in the mode
+# "trickle" every answer trickles as /trickle?rate=2&seconds=60 does. Pages are Shift_JIS.
 AWARD_LOG = []
 AWARD_LOCK = threading.Lock()
 AWARD_FORM = ('<html><head><meta http-equiv="Content-Type" content="text/html; charset=Shift_JIS"></head>'
@@ -115,6 +115,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             page = AWARD_THANKS
         with AWARD_LOCK:
             AWARD_LOG.append(record)
+        if path.startswith("/award/trickle/"):
+            self.trickle(2, 60)
+            return
         if path.startswith("/award/slow/"):
             time.sleep(AWARD_SLOW_SECONDS)
         self.reply(200, page.encode("shift_jis"), "text/html; charset=Shift_JIS", extra)
