@@ -9,6 +9,12 @@ namespace testsupport {
 
 TavikRun runTavik(const QString& home, const QString& script, const QProcessEnvironment& environment, int timeoutSeconds)
 {
+    return runTavikUnder({}, home, script, environment, timeoutSeconds);
+}
+
+TavikRun runTavikUnder(const QStringList& wrapper, const QString& home, const QString& script,
+    const QProcessEnvironment& environment, int timeoutSeconds)
+{
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("TAVIK_HOME"), home);
@@ -22,7 +28,8 @@ TavikRun runTavik(const QString& home, const QString& script, const QProcessEnvi
     }
     QProcess process;
     process.setProcessEnvironment(env);
-    process.start(QStringLiteral(TAVIK_BINARY), { QStringLiteral("--script"), QStringLiteral("-") });
+    const QStringList command = wrapper + QStringList { QStringLiteral(TAVIK_BINARY), QStringLiteral("--script"), QStringLiteral("-") };
+    process.start(command.first(), command.mid(1));
     process.write(script.toUtf8());
     process.closeWriteChannel();
     TavikRun run;

@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 
 namespace testsupport {
 
@@ -17,6 +18,9 @@ struct TavikRun {
 // `home` and the extra environment entries in `environment` (an empty value unsets the name).
 TavikRun runTavik(const QString& home, const QString& script, const QProcessEnvironment& environment = {},
     int timeoutSeconds = 120);
+// The same, started through `wrapper` (a command that ends by running the words after it).
+TavikRun runTavikUnder(const QStringList& wrapper, const QString& home, const QString& script,
+    const QProcessEnvironment& environment = {}, int timeoutSeconds = 120);
 
 // Reads a `dump` file and finds a control by name on the given screen (0 = bottom).
 QJsonObject readDump(const QString& path);
