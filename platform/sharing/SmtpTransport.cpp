@@ -31,7 +31,7 @@ size_t readUpload(char* buffer, size_t size, size_t count, void* user)
 
 MailSendResult failure(const QString& reason)
 {
-    logLine(QStringLiteral("Mail not sent: %1").arg(reason));
+    logLine(QStringLiteral("Mail not sent: %1").arg(logExcerpt(reason)));
     return { false, reason };
 }
 
@@ -105,8 +105,8 @@ MailSendResult SmtpTransport::sendBlocking(MailMessage message)
     rc = curl_easy_perform(curl.get());
     password.fill('\0');
     if (rc != CURLE_OK) {
-        const QString detail = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(rc));
-        return failure(QStringLiteral("The mail could not be sent: %1").arg(detail));
+        // The mail sheet says that the mail was not sent; the reason is the transport's own text.
+        return failure(QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(rc)));
     }
     return { true, QString() };
 }
