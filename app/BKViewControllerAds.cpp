@@ -50,5 +50,5 @@ void BKViewController::adBannerDidReceiveAd(platform::AdNetworkBannerView&)
 
 void BKViewController::adBannerDidFailToReceiveAdWithError(platform::AdNetworkBannerView&, const QString& error)
 {
-    platform::logLine(QStringLiteral("Ad network banner failed to receive an ad: %1").arg(error));
+    platform::logLine(QStringLiteral("Ad network banner failed to receive an ad: %1").arg(platform::logExcerpt(error)));
 }

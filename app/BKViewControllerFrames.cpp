@@ -108,7 +108,7 @@ int32_t BKViewController::saveThumbs(const QUrl& videoURL)
         const double time = times.at(m);
         const QImage still = stills.take(m);
         if (still.isNull())
-            platform::logLine(QStringLiteral("No still at %1 s of %2: frame %3 left as it was").arg(time).arg(path).arg(m));
+            platform::logLine(QStringLiteral("No still at %1 s of %2: frame %3 left as it was").arg(time).arg(platform::logExcerpt(path)).arg(m));
         saveImage(still.isNull() ? nullptr : &still, FrameStore::framePath(m));
     }
     mThumNum = count;
@@ -148,8 +148,9 @@ void BKViewController::saveImage(const QImage* image, const QString& thumName)
         return;
     }
     // Frames are working files that the next extraction writes again, so they are not synced.
-    if (!platform::files::writeReplacing(thumName, *jpeg))
-        platform::logLine(QStringLiteral("Could not write frame %1: the earlier file stays").arg(thumName));
+    QString error;
+    if (!platform::files::writeReplacing(thumName, *jpeg, &error))
+        platform::logLine(QStringLiteral("Could not write frame %1: the earlier file stays (%2)").arg(thumName, error));
 }
 
 void BKViewController::cleanUpGarbage(int32_t firstIndex)

@@ -82,7 +82,7 @@ void BKViewController::saveProject()
     library.writeImageDataToSavedPhotosAlbum(data, [started, archiveProblem, hadGif](const QUrl&, const QString& error) {
         platform::logLine(QString::asprintf("Saving Time: %g", double(started.nsecsElapsed()) / 1e9));
         if (!error.isEmpty())
-            platform::logLine(QStringLiteral("Album write failed: %1").arg(error));
+            platform::logLine(QStringLiteral("Album write failed: %1").arg(platform::logExcerpt(error)));
         reportSaveFailures(archiveProblem, hadGif ? error : QString());
     });
 }

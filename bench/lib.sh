@@ -1,16 +1,36 @@
 # Helpers shared by the bench steps. Sourced by bench/run.
 
-# measure_process VAR COMMAND...: runs COMMAND once under GNU time (its output discarded) and sets
-# VAR to "<wall s> <cpu s, user + system> <peak RSS MB>". Stops the run when the command fails.
+# fail_with_log WHAT LOG: says that WHAT failed, shows the end of LOG (the failed program's
+# standard error) and stops the run.
+fail_with_log() {
+  echo "bench: failed: $1" >&2
+  if [ -s "$2" ]; then
+    echo "bench: the end of $2:" >&2
+    tail -n 20 "$2" | sed 's/^/  /' >&2
+  fi
+  exit 1
+}
+
+# measure_process VAR [--log FILE] COMMAND...: runs COMMAND once under GNU time (its output
+# discarded, its standard error kept in FILE when given) and sets VAR to "<wall s> <cpu s, user +
+# system> <peak RSS MB>". Stops the run when the command fails, saying why.
 measure_process() {
   local -n measured=$1
+  local log= times failed=0
   shift
-  local times
+  if [ "$1" = --log ]; then
+    log=$2
+    shift 2
+  fi
   times=$(mktemp)
-  if ! /usr/bin/time -f '%e %U %S %M' -o "$times" "$@" > /dev/null; then
-    echo "bench: failed: $*" >&2
+  if [ -n "$log" ]; then
+    /usr/bin/time -f '%e %U %S %M' -o "$times" "$@" > /dev/null 2> "$log" || failed=1
+  else
+    /usr/bin/time -f '%e %U %S %M' -o "$times" "$@" > /dev/null || failed=1
+  fi
+  if [ $failed = 1 ]; then
     rm -f "$times"
-    exit 1
+    fail_with_log "$*" "$log"
   fi
   measured=$(awk '{ printf "%.3f %.3f %.1f", $1, $2 + $3, $4 / 1024 }' "$times")
   rm -f "$times"

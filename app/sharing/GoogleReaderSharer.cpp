@@ -44,7 +44,7 @@ bool mayCarrySecretsTo(const QUrl& url)
     if (platform::mayCarrySecrets(url))
         return true;
     platform::logLine(QStringLiteral("Google Reader: %1 is not https; the request is not sent")
-                          .arg(url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery).toString()));
+                          .arg(platform::logExcerpt(url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery).toString())));
     return false;
 }
 

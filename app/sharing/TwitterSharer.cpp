@@ -291,7 +291,7 @@ void TwitterSharer::sendImage()
                                .value_or(QByteArray());
     const QUrl upload = settingURL("imageHostUploadURL");
     if (!platform::mayCarrySecrets(upload)) {
-        platform::logLine(QStringLiteral("Twitter: refused to send credentials over plain http to %1").arg(upload.host()));
+        platform::logLine(QStringLiteral("Twitter: refused to send credentials over plain http to %1").arg(platform::logExcerpt(upload.host())));
         QPointer<TwitterSharer> self(this);
         // Reported like a request that failed: after the start report.
         platform::runOnMain([self] {

@@ -21,8 +21,8 @@ e2e_run() {
   local script=$2 home=$3
   mkdir -p "$home"
   printf '%s\n' "$script" > "$home/script.tavik"
-  measure_process e2e_measured env LANGUAGE=en QT_QPA_PLATFORM=offscreen TAVIK_HOME="$home" \
-    TAVIK_SETTINGS="$BENCH_WORK/e2e-settings.json" "$BENCH_BUILD/app/tavik" --script "$home/script.tavik" 2> "$home/stderr.log"
+  measure_process e2e_measured --log "$home/stderr.log" env LANGUAGE=en QT_QPA_PLATFORM=offscreen TAVIK_HOME="$home" \
+    TAVIK_SETTINGS="$BENCH_WORK/e2e-settings.json" "$BENCH_BUILD/app/tavik" --script "$home/script.tavik"
 }
 
 # e2e_net "wall cpu rss" "wall cpu rss": the first run less the second in wall and CPU, the first's peak.
@@ -33,6 +33,7 @@ e2e_net() {
 step_endtoend() {
   local entry name video pick cancel tool net picks=() cancels=() tools=() nets=() round home
   cmake --build "$BENCH_BUILD" --target tavik > /dev/null
+  step_videos
   mkdir -p "$BENCH_WORK/e2e-library/Bench"
   e2e_settings
   for entry in "${BENCH_VIDEO_SIZES[@]}"; do

@@ -41,6 +41,7 @@ decoding_floor() {
 # step extraction: 40 stills at 0.6 s through tavik_media against one ffmpeg pass, 5 rounds each, alternating.
 step_extraction() {
   local entry name video ours theirs floor media_rows=() tool_rows=() floor_rows=() round
+  step_videos
   for entry in "${BENCH_VIDEO_SIZES[@]}"; do
     name=${entry%%:*}
     video=$BENCH_WORK/video-$name.mp4

@@ -6,8 +6,9 @@
 BENCH_PICKROAD_RUNS=${BENCH_PICKROAD_RUNS:-7}
 
 step_pickroad() {
-  local entry name mode round home rows
+  local entry name mode round home rows figures
   cmake --build "$BENCH_BUILD" --target pick_road_bench > /dev/null
+  step_videos
   mkdir -p "$BENCH_WORK/pickroad-library/Bench"
   printf '{ "photoLibraryPath": "%s" }\n' "$BENCH_WORK/pickroad-library" > "$BENCH_WORK/pickroad-settings.json"
   echo
@@ -20,9 +21,10 @@ step_pickroad() {
       for round in $(seq "$BENCH_PICKROAD_RUNS"); do
         home=$BENCH_WORK/pickroad-home
         rm -rf "$home" && mkdir -p "$home"
-        rows+=("$(env QT_QPA_PLATFORM=offscreen TAVIK_HOME="$home" TAVIK_SETTINGS="$BENCH_WORK/pickroad-settings.json" \
-          "$BENCH_BUILD/bench/pickers/pick_road_bench" "$BENCH_WORK/pickroad-library/Bench/video-$name.mp4" "$BENCH_INTERVAL" "$mode" 2> /dev/null \
-          | awk '{ print $2, $4, $6 }')")
+        figures=$(env QT_QPA_PLATFORM=offscreen TAVIK_HOME="$home" TAVIK_SETTINGS="$BENCH_WORK/pickroad-settings.json" \
+          "$BENCH_BUILD/bench/pickers/pick_road_bench" "$BENCH_WORK/pickroad-library/Bench/video-$name.mp4" "$BENCH_INTERVAL" "$mode" \
+          2> "$BENCH_WORK/pickroad-stderr.log") || fail_with_log "pick_road_bench, $name, $mode" "$BENCH_WORK/pickroad-stderr.log"
+        rows+=("$(awk '{ print $2, $4, $6 }' <<< "$figures")")
       done
       read -r stall wall cpu <<< "$(median_columns "${rows[@]}")"
       printf '  %-24s stall %6s ms  wall %6s s  cpu %6s s\n' "$name, $mode" "$stall" "$wall" "$cpu"

@@ -5,7 +5,9 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QSaveFile>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace platform::files {
 
@@ -53,6 +55,17 @@ std::optional<QJsonObject> readJsonObject(const QString& path, QString* problem)
     return document.object();
 }
 
+bool writeAll(QIODevice& device, const QByteArray& data)
+{
+    for (qsizetype done = 0; done < data.size();) {
+        const qint64 written = device.write(data.constData() + done, data.size() - done);
+        if (written <= 0)
+            return false;
+        done += qsizetype(written);
+    }
+    return true;
+}
+
 bool writeAtomically(const QString& path, const QByteArray& data, QString* error)
 {
     QSaveFile file(path);
@@ -63,7 +76,7 @@ bool writeAtomically(const QString& path, const QByteArray& data, QString* error
     };
     if (!file.open(QIODevice::WriteOnly))
         return fail();
-    if (file.write(data) != data.size()) {
+    if (!writeAll(file, data)) {
         fail();
         file.cancelWriting();
         return false;
@@ -71,17 +84,24 @@ bool writeAtomically(const QString& path, const QByteArray& data, QString* error
     return file.commit() || fail();
 }
 
-bool writeReplacing(const QString& path, const QByteArray& data)
+bool writeReplacing(const QString& path, const QByteArray& data, QString* error)
 {
     QFile file(path + QStringLiteral(".part"));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    const bool written = file.write(data) == data.size() && file.flush();
-    file.close();
-    if (!written || std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+    auto fail = [&file, error](const QString& why) {
+        if (error)
+            *error = why;
         file.remove();
         return false;
-    }
+    };
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return fail(file.errorString());
+    const bool written = writeAll(file, data) && file.flush();
+    const QString writeError = file.errorString();
+    file.close();
+    if (!written)
+        return fail(writeError);
+    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QJsonObject>
 #include <QString>
 #include <optional>
@@ -17,12 +18,16 @@ std::optional<QByteArray> readAll(const QString& path);
 // The JSON object a file holds. Nothing when the file cannot be read, or when it holds no JSON
 // object; then `problem` (when given) says why, and stays empty for a file that is not there.
 std::optional<QJsonObject> readJsonObject(const QString& path, QString* problem = nullptr);
+// Writes all of `data`. A short write is followed by another, so that a full disk ends in the
+// device's own error ("No space left on device") rather than a short count with no error set.
+bool writeAll(QIODevice& device, const QByteArray& data);
 // Writes to a temporary file in the same folder, flushes and renames: the old file stays whole
 // when anything fails, and `error` (when given) says why.
 bool writeAtomically(const QString& path, const QByteArray& data, QString* error = nullptr);
 // The same without waiting for the disk to hold the data, for working files that the program
-// makes again: a crash may leave the file torn, never half-written by a failed write.
-bool writeReplacing(const QString& path, const QByteArray& data);
+// makes again: a crash may leave the file torn, never half-written by a failed write. On failure
+// `error` (when given) says why.
+bool writeReplacing(const QString& path, const QByteArray& data, QString* error = nullptr);
 // Copies a file; refuses to overwrite an existing destination, which then stays unchanged. On
 // failure `error` (when given) says why.
 bool copy(const QString& from, const QString& to, QString* error = nullptr);

@@ -59,7 +59,7 @@ bool useSecretService()
         secretServiceAnswers = !error;
         if (error)
             logLine(QStringLiteral("Keychain: no Secret Service answers (%1); secrets are kept in memory for this run only.")
-                        .arg(messageOf(error)));
+                        .arg(logExcerpt(messageOf(error))));
     }
     return *secretServiceAnswers;
 }
@@ -84,7 +84,7 @@ bool Keychain::store(const QString& service, const QString& account, const QStri
     secretUtf8.fill('\0');
     const ErrorPtr error(raw);
     if (!stored || error) {
-        logLine(QStringLiteral("Keychain: cannot store the secret of %1 for %2: %3").arg(service, account, messageOf(error)));
+        logLine(QStringLiteral("Keychain: cannot store the secret of %1 for %2: %3").arg(service, logExcerpt(account), logExcerpt(messageOf(error))));
         return false;
     }
     return true;
@@ -102,7 +102,7 @@ std::optional<QString> Keychain::read(const QString& service, const QString& acc
         schema(), nullptr, &raw, "service", service.toUtf8().constData(), "account", account.toUtf8().constData(), nullptr));
     const ErrorPtr error(raw);
     if (error) {
-        logLine(QStringLiteral("Keychain: cannot read the secret of %1 for %2: %3").arg(service, account, messageOf(error)));
+        logLine(QStringLiteral("Keychain: cannot read the secret of %1 for %2: %3").arg(service, logExcerpt(account), logExcerpt(messageOf(error))));
         return std::nullopt;
     }
     if (!found)
@@ -122,7 +122,7 @@ bool Keychain::remove(const QString& service, const QString& account)
                                "account", account.toUtf8().constData(), nullptr);
     const ErrorPtr error(raw);
     if (error) {
-        logLine(QStringLiteral("Keychain: cannot delete the secret of %1 for %2: %3").arg(service, account, messageOf(error)));
+        logLine(QStringLiteral("Keychain: cannot delete the secret of %1 for %2: %3").arg(service, logExcerpt(account), logExcerpt(messageOf(error))));
         return false;
     }
     return true;

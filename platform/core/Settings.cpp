@@ -35,16 +35,16 @@ void mergeFile(QJsonObject& into, const QString& path, bool mustExist)
     const std::optional<QJsonObject> layer = files::readJsonObject(path, &problem);
     if (!layer) {
         if (!problem.isEmpty())
-            logLine(QStringLiteral("Settings file %1 is not a JSON object (%2); it is ignored.").arg(path, problem));
+            logLine(QStringLiteral("Settings file %1 is not a JSON object (%2); it is ignored.").arg(logExcerpt(path), problem));
         else if (mustExist)
-            logLine(QStringLiteral("Settings file %1 cannot be read; it is ignored.").arg(path));
+            logLine(QStringLiteral("Settings file %1 cannot be read; it is ignored.").arg(logExcerpt(path)));
         return;
     }
     for (auto it = layer->begin(); it != layer->end(); ++it) {
         const auto known = into.constFind(it.key());
         if (known != into.constEnd() && known->type() != it.value().type()) {
             logLine(QStringLiteral("Setting %1 in %2 is %3, not %4; it is ignored.")
-                        .arg(it.key(), path, typeName(it.value()), typeName(*known)));
+                        .arg(logExcerpt(it.key()), logExcerpt(path), typeName(it.value()), typeName(*known)));
             continue;
         }
         into.insert(it.key(), it.value());

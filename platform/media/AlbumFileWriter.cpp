@@ -60,7 +60,7 @@ AlbumFileOutcome writeNewAlbumFile(const QString& extension, const std::function
         return { {}, cannotWrite(part.fileTemplate(), part.errorString()) };
     part.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     if (!writeContents(part) || !part.flush() || ::fdatasync(part.handle()) != 0)
-        return { {}, cannotWrite(part.fileName(), part.errorString().isEmpty() ? QString::fromLocal8Bit(std::strerror(errno)) : part.errorString()) };
+        return { {}, cannotWrite(part.fileName(), part.error() == QFileDevice::NoError ? QString::fromLocal8Bit(std::strerror(errno)) : part.errorString()) };
 
     const QByteArray partPath = QFile::encodeName(part.fileName());
     int number = highestNumberInUse(album) + 1;

@@ -1,5 +1,6 @@
 #include "platform/media/AssetsLibrary.h"
 
+#include "platform/core/Files.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/PendingWork.h"
 #include "platform/media/AlbumFileWriter.h"
@@ -31,7 +32,7 @@ Outcome storeImage(const QByteArray& data)
     const QString extension = imageExtension(data);
     if (extension.isEmpty())
         return { {}, QStringLiteral("The data is not a GIF, JPEG or PNG image.") };
-    return writeNewAlbumFile(extension, [&data](QIODevice& file) { return file.write(data) == data.size(); });
+    return writeNewAlbumFile(extension, [&data](QIODevice& file) { return files::writeAll(file, data); });
 }
 
 Outcome storeMovie(const QUrl& source)
@@ -47,7 +48,7 @@ Outcome storeMovie(const QUrl& source)
     return writeNewAlbumFile(extension, [&input](QIODevice& output) {
         while (!input.atEnd()) {
             const QByteArray chunk = input.read(1 << 20);
-            if (chunk.isEmpty() || output.write(chunk) != chunk.size())
+            if (chunk.isEmpty() || !files::writeAll(output, chunk))
                 return false;
         }
         return true;

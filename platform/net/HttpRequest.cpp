@@ -157,7 +157,7 @@ void HttpRequest::perform(const QByteArray& caFile)
         // Without query or user info, which may carry keys.
         const QString where = mUrl.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment)
                                   .toString();
-        logLine(QStringLiteral("HTTP %1 %2 failed: %3").arg(requestMethod(), where, *mResult.error));
+        logLine(QStringLiteral("HTTP %1 %2 failed: %3").arg(requestMethod(), logExcerpt(where), logExcerpt(*mResult.error)));
     }
 }
 

@@ -71,7 +71,7 @@ bool CameraScreen::startCamera()
     connect(mSession.get(), &CameraSession::recordingFinished, this, [this](const QString& path, double seconds, const QString& error) {
         mRecordedSeconds = 0.0;
         if (path.isEmpty())
-            logLine(QStringLiteral("Camera: nothing was recorded: %1").arg(error));
+            logLine(QStringLiteral("Camera: nothing was recorded: %1").arg(logExcerpt(error)));
         showStatus();
         emit recordingEnded(path, seconds);
     });
@@ -83,7 +83,7 @@ bool CameraScreen::startCamera()
     QString error;
     mLost = !mSession->start(&error);
     if (mLost)
-        logLine(QStringLiteral("Camera: %1").arg(error));
+        logLine(QStringLiteral("Camera: %1").arg(logExcerpt(error)));
     showStatus();
     return !mLost;
 }

@@ -122,7 +122,7 @@ void CameraSession::run()
         if (!keep || !finished) {
             QFile::remove(writerPath);
             if (keep)
-                logLine(QStringLiteral("Camera: the recording is lost: %1").arg(error));
+                logLine(QStringLiteral("Camera: the recording is lost: %1").arg(logExcerpt(error)));
         }
         const QString path = keep && finished ? writerPath : QString();
         {
@@ -165,7 +165,7 @@ void CameraSession::run()
             writer = MovieWriter::create(writerPath, picture->width, picture->height, frameRate, &error);
             recordStart = seconds;
             if (!writer) {
-                logLine(QStringLiteral("Camera: cannot record into %1: %2").arg(writerPath, error));
+                logLine(QStringLiteral("Camera: cannot record into %1: %2").arg(writerPath, logExcerpt(error)));
                 endRecording(true);
             }
         }
@@ -178,7 +178,7 @@ void CameraSession::run()
             } else {
                 QString error;
                 if (!writer->write(picture, recorded, &error)) {
-                    logLine(QStringLiteral("Camera: recording stopped: %1").arg(error));
+                    logLine(QStringLiteral("Camera: recording stopped: %1").arg(logExcerpt(error)));
                     endRecording(true);
                 }
             }
@@ -236,7 +236,7 @@ void CameraSession::run()
     mInput.reset();
     if (!stopping) {
         mLost = true;
-        logLine(QStringLiteral("Camera: %1").arg(lostReason));
+        logLine(QStringLiteral("Camera: %1").arg(logExcerpt(lostReason)));
         emit deviceLost(lostReason);
     }
 }

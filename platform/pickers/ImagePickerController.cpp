@@ -33,7 +33,7 @@ bool ImagePickerController::isSourceTypeAvailable(SourceType sourceType)
     QString error;
     if (CaptureDevice::fromSetting().open(&error))
         return true;
-    logLine(QStringLiteral("Camera: %1").arg(error));
+    logLine(QStringLiteral("Camera: %1").arg(logExcerpt(error)));
     return false;
 }
 
@@ -251,7 +251,7 @@ bool ImagePickerController::useMovie()
         QString error;
         const bool trimmed = trimMovie(source, start, end, destination, &error);
         if (!trimmed)
-            logLine(QStringLiteral("Picker: the movie cannot be trimmed, using it whole: %1").arg(error));
+            logLine(QStringLiteral("Picker: the movie cannot be trimmed, using it whole: %1").arg(logExcerpt(error)));
         QMetaObject::invokeMethod(QCoreApplication::instance(), [self, trimmed, source, destination, pending = std::move(pending)]() mutable {
             if (self)
                 self->finishWith(trimmed ? destination : source);

@@ -137,7 +137,7 @@ std::optional<LibraryItem> itemFor(const QFileInfo& file, MediaKind kind)
     const bool photo = type.startsWith(QLatin1String("image/"));
     const bool movie = type.startsWith(QLatin1String("video/"));
     if (!photo && !movie) {
-        logLine(QStringLiteral("Photo library: %1 is left out: not a photo or movie (%2)").arg(file.filePath(), type));
+        logLine(QStringLiteral("Photo library: %1 is left out: not a photo or movie (%2)").arg(logExcerpt(file.filePath()), logExcerpt(type)));
         return std::nullopt;
     }
     if (photo != (kind == MediaKind::Photo))
@@ -145,7 +145,7 @@ std::optional<LibraryItem> itemFor(const QFileInfo& file, MediaKind kind)
     const QString path = file.canonicalFilePath();
     const QImage thumbnail = thumbnailFor(path, photo);
     if (thumbnail.isNull()) {
-        logLine(QStringLiteral("Photo library: %1 is left out: it cannot be read").arg(file.filePath()));
+        logLine(QStringLiteral("Photo library: %1 is left out: it cannot be read").arg(logExcerpt(file.filePath())));
         return std::nullopt;
     }
     return LibraryItem { path, thumbnail };
@@ -159,7 +159,7 @@ QList<LibraryAlbum> scanPhotoLibrary(MediaKind kind)
     QList<LibraryAlbum> albums;
     const QDir library(photoLibraryPath());
     if (!library.exists()) {
-        logLine(QStringLiteral("Photo library: %1 does not exist").arg(library.path()));
+        logLine(QStringLiteral("Photo library: %1 does not exist").arg(logExcerpt(library.path())));
         return albums;
     }
     const auto byName = [](const QFileInfo& a, const QFileInfo& b) { return comesBefore(a.fileName(), b.fileName()); };

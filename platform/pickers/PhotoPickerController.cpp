@@ -95,7 +95,7 @@ void PhotoPickerController::selectedPhotos(const QStringList& paths)
         for (const QString& path : paths) {
             const QImage image = readImageFileFitting(path, kFullScreen);
             if (image.isNull()) {
-                logLine(QStringLiteral("Photo picker: %1 cannot be read any more and is left out").arg(path));
+                logLine(QStringLiteral("Photo picker: %1 cannot be read any more and is left out").arg(logExcerpt(path)));
                 continue;
             }
             records.append(QVariantMap { { UIImagePickerControllerOriginalImage, image } });

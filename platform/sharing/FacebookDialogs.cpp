@@ -56,7 +56,7 @@ QString answerValue(const QUrl& reached, const QString& key)
 void show(const QUrl& start, std::function<void(const QUrl&)> done, std::function<void()> cancelled)
 {
     if (!mayCarrySecrets(start)) {
-        logLine(QStringLiteral("Facebook: %1 is not https; the dialog is not shown").arg(start.adjusted(QUrl::RemoveQuery).toString()));
+        logLine(QStringLiteral("Facebook: %1 is not https; the dialog is not shown").arg(logExcerpt(start.adjusted(QUrl::RemoveQuery).toString())));
         cancelled();
         return;
     }

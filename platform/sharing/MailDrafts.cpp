@@ -19,7 +19,7 @@ QString MailDrafts::folderPath()
 std::optional<QString> MailDrafts::save(MailMessage message, QString* error)
 {
     auto fail = [error](const QString& reason) -> std::optional<QString> {
-        logLine(QStringLiteral("Draft not saved: %1").arg(reason));
+        logLine(QStringLiteral("Draft not saved: %1").arg(logExcerpt(reason)));
         if (error)
             *error = reason;
         return std::nullopt;

@@ -90,7 +90,7 @@ std::shared_ptr<HttpRequest> OAuthSharer::signedPost(const QUrl& url, const Toke
 
 void OAuthSharer::signInFailed(const QString& title, const QString& message, const QString& why)
 {
-    logLine(QStringLiteral("%1 sign-in failed: %2").arg(sharerTitle(), why));
+    logLine(QStringLiteral("%1 sign-in failed: %2").arg(sharerTitle(), logExcerpt(why)));
     ActivityNotice::dismiss();
     showAlert(localizedString(title), fillFormat(localizedString(message), { sharerTitle() }));
     endSignIn(false);
@@ -225,7 +225,7 @@ void OAuthSharer::fetchSignedPost(const QUrl& url, const oauth::Parameters& para
 {
     QPointer<OAuthSharer> self(this);
     if (!mayCarrySecrets(url)) {
-        logLine(QStringLiteral("%1: refused to send a signed request over plain http to %2").arg(sharerTitle(), url.host()));
+        logLine(QStringLiteral("%1: refused to send a signed request over plain http to %2").arg(sharerTitle(), logExcerpt(url.host())));
         // Told later, like any failed request, so that the caller's start report comes first.
         runOnMain([self, failed] {
             if (self)

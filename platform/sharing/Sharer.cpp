@@ -108,7 +108,7 @@ void Sharer::sendDidFinish()
 
 void Sharer::sendDidFailWithError(const QString& description)
 {
-    logLine(QStringLiteral("%1 share failed: %2").arg(sharerTitle(), description.isEmpty() ? QStringLiteral("no reason given") : description));
+    logLine(QStringLiteral("%1 share failed: %2").arg(sharerTitle(), description.isEmpty() ? QStringLiteral("no reason given") : logExcerpt(description)));
     if (!mQuiet) {
         ActivityNotice::dismiss();
         showAlert(localizedString(QStringLiteral("Error")),

@@ -45,7 +45,7 @@ Application* Application::shared()
 
 bool Application::openURL(const QUrl& url)
 {
-    logLine(QStringLiteral("Opening %1").arg(url.toString()));
+    logLine(QStringLiteral("Opening %1").arg(logExcerpt(url.toString())));
     const QString opener = qEnvironmentVariable("TAVIK_URL_OPENER");
     if (!opener.isEmpty())
         return QProcess::startDetached(opener, { url.toString() });

@@ -93,6 +93,26 @@ QString type(const QStringList& args)
     return {};
 }
 
+// A field whose text stays off the log: one that hides what is typed, or none at all (a misspelt
+// name must not write a password out either).
+bool hidesTypedText(const QWidget* control)
+{
+    if (auto* line = qobject_cast<const QLineEdit*>(control))
+        return line->echoMode() != QLineEdit::Normal;
+    return !qobject_cast<const QTextEdit*>(control) && !qobject_cast<const QPlainTextEdit*>(control);
+}
+
+// The step as the log shows it: a `type` into a hiding field gives the field's name only.
+QString shownStep(const QString& line, const QString& verb, const QString& rest)
+{
+    if (verb == QLatin1String("type")) {
+        const QStringList args = splitArguments(rest, 2);
+        if (args.size() == 2 && hidesTypedText(ui::findControl(args.at(0))))
+            return logExcerpt(verb + QLatin1Char(' ') + args.at(0));
+    }
+    return logExcerpt(line);
+}
+
 QString setSwitch(const QStringList& args)
 {
     if (args.size() != 2 || (args.at(1) != QLatin1String("on") && args.at(1) != QLatin1String("off")))
@@ -241,7 +261,8 @@ void ScriptRunner::runNextStep()
         const qsizetype space = line.indexOf(QLatin1Char(' '));
         const QString verb = space < 0 ? line : line.left(space);
         const QString rest = space < 0 ? QString() : line.mid(space + 1);
-        logLine(QStringLiteral("script: %1").arg(line));
+        const QString shown = shownStep(line, verb, rest);
+        logLine(QStringLiteral("script: %1").arg(shown));
 
         if (verb == QLatin1String("quit")) {
             stop();
@@ -257,7 +278,7 @@ void ScriptRunner::runNextStep()
             error = QStringLiteral("unknown step %1").arg(verb);
 
         if (!error.isEmpty())
-            fail(QStringLiteral("line %1: %2: %3").arg(mNext).arg(line, error));
+            fail(QStringLiteral("line %1: %2: %3").arg(mNext).arg(shown, logExcerpt(error)));
         return;
     }
     stop();

@@ -187,6 +187,7 @@ TEST_F(MailShareTest, EveryEndClosesTheSheetAndOnlyAFailedSendIsTold)
             const QString draft = QDir(platform::MailDrafts::folderPath()).entryInfoList(QDir::Files, QDir::Time).first().filePath();
             ASSERT_FALSE(alerts.isEmpty());
             EXPECT_TRUE(alerts.first().startsWith("Mail Not Sent|The mail could not be sent: ")) << alerts.first().toStdString();
+            EXPECT_EQ(alerts.first().count("could not be sent"), 1) << alerts.first().toStdString();
             EXPECT_TRUE(alerts.first().endsWith("It was kept as a draft in " + draft + ".")) << alerts.first().toStdString();
             AlertView::visibleAlerts().first()->clickButtonAtIndex(0);
             alerts.removeFirst();

@@ -184,6 +184,7 @@ TEST_F(PhotoFramesTest, FrameThatCannotBeWrittenLeavesTheOldFile)
     EXPECT_EQ(frameBytes(0), earlier);
     EXPECT_EQ(QDir(home.documents()).entryList(QDir::Files), QStringList { "thumb_0.jpg" });
     EXPECT_TRUE(logText().contains("Could not write frame"));
+    EXPECT_TRUE(logText().contains("the earlier file stays (File too large)")) << logText().toStdString();
 }
 
 }

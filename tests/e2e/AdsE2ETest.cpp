@@ -73,4 +73,36 @@ TEST(AdsE2E, ServedAdShowsAndATapOpensItsAddress)
     }
 }
 
+// An ad's click address is the ad server's text: the log quotes its start only, however long it is.
+TEST(AdsE2E, ATapOnAnAdWithAHugeClickAddressLogsAShortLine)
+{
+    testsupport::LoopbackServer server;
+    ASSERT_TRUE(server.isRunning());
+    QTemporaryDir dir;
+    const QString home = dir.filePath("home");
+    ASSERT_TRUE(QDir().mkpath(home + "/Documents"));
+    QImage frame(64, 64, QImage::Format_RGB32);
+    frame.fill(Qt::darkCyan);
+    ASSERT_TRUE(frame.save(home + "/Documents/thumb_0.jpg"));
+    QFile settings(dir.filePath("settings.json"));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write(QString(R"({"adBannerURL": "%1"})").arg(server.url("/long-ad?length=8000000").toString()).toUtf8());
+    settings.close();
+    const testsupport::OpenedAddress browser;
+    QProcessEnvironment env;
+    env.insert("TAVIK_SETTINGS", settings.fileName());
+    env.insert("TAVIK_URL_OPENER", browser.program());
+
+    const auto run = testsupport::runTavik(home, "tap mEffectsButton\nwait\ntap mIAD\nwait\nquit\n", env);
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.left(2000).toStdString();
+    QFile log(home + "/Library/Logs/tavik.log");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray written = log.readAll();
+    const qsizetype opening = written.indexOf("Opening https://ads.tavik-app.example/landing?aaa");
+    ASSERT_GE(opening, 0) << written.left(2000).toStdString();
+    EXPECT_LT(written.indexOf('\n', opening) - opening, 300);
+    for (const QByteArray& text : { written, run.standardError })
+        EXPECT_LT(text.size(), 64 * 1024);
+}
+
 }

@@ -135,6 +135,14 @@ TEST_F(SocialE2E, GoogleReaderLoginErrorsKeepTheFormAndSendNoNote)
     expectAlert(readDump(file("captcha.json")), "Login Error", "CaptchaRequired");
     expectAlert(readDump(file("broken.json")), "Login Error", "There was an error logging into Google Reader");
     EXPECT_EQ(paths(requests()), QStringList({ "POST /accounts/ClientLogin", "POST /accounts/ClientLogin" }));
+    // The password typed into the form reaches neither log: the step shows its field's name only.
+    QFile log(home() + "/Library/Logs/tavik.log");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    for (const QByteArray& written : { log.readAll(), result.standardError }) {
+        EXPECT_FALSE(written.contains("p&ss"));
+        EXPECT_TRUE(written.contains("script: type Password\n"));
+        EXPECT_TRUE(written.contains("script: type Email broken@example.test\n"));
+    }
 }
 
 TEST_F(SocialE2E, GoogleReaderFailedTokenOrNoteShowsItsError)

@@ -69,12 +69,15 @@ TEST(MainScreenE2E, ClearFailures)
         { "tap noSuchControl\n", dir.filePath("h1"), {}, "no control named noSuchControl" },
         { "frobnicate\n", dir.filePath("h2"), {}, "unknown step frobnicate" },
         { "alert OK\n", dir.filePath("h3"), {}, "no alert is open" },
+        // A misspelt field might have been a password one: the text stays out of what is written.
+        { "type Pasword hunter2\n", dir.filePath("h5"), {}, "line 1: type Pasword: no text field named Pasword" },
         { "quit\n", "/proc/tavik-cannot-be-here", {}, "cannot create" },
     };
     for (const Case& c : cases) {
         const auto run = testsupport::runTavik(c.home, c.script, c.env);
         EXPECT_EQ(run.exitCode, 1) << c.expected;
         EXPECT_TRUE(run.standardError.contains(c.expected)) << run.standardError.toStdString();
+        EXPECT_FALSE(run.standardError.contains("hunter2")) << run.standardError.toStdString();
     }
     // QT_QPA_PLATFORM is forced by runTavik; remove it through the environment override.
     auto run = testsupport::runTavik(dir.filePath("h4"), "quit\n", noDisplay);

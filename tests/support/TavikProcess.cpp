@@ -7,7 +7,8 @@
 
 namespace testsupport {
 
-void startTavik(QProcess& process, const QString& home, const QString& script, const QProcessEnvironment& environment)
+void startTavik(QProcess& process, const QString& home, const QString& script, const QProcessEnvironment& environment,
+    const QStringList& wrapper)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -21,7 +22,8 @@ void startTavik(QProcess& process, const QString& home, const QString& script, c
             env.insert(key, environment.value(key));
     }
     process.setProcessEnvironment(env);
-    process.start(QStringLiteral(TAVIK_BINARY), { QStringLiteral("--script"), QStringLiteral("-") });
+    const QStringList command = wrapper + QStringList { QStringLiteral(TAVIK_BINARY), QStringLiteral("--script"), QStringLiteral("-") };
+    process.start(command.first(), command.mid(1));
     process.write(script.toUtf8());
     // Written now: a caller that does not wait on the process runs no event loop to write it.
     process.waitForBytesWritten(30000);
@@ -30,8 +32,14 @@ void startTavik(QProcess& process, const QString& home, const QString& script, c
 
 TavikRun runTavik(const QString& home, const QString& script, const QProcessEnvironment& environment, int timeoutSeconds)
 {
+    return runTavikUnder({}, home, script, environment, timeoutSeconds);
+}
+
+TavikRun runTavikUnder(const QStringList& wrapper, const QString& home, const QString& script,
+    const QProcessEnvironment& environment, int timeoutSeconds)
+{
     QProcess process;
-    startTavik(process, home, script, environment);
+    startTavik(process, home, script, environment, wrapper);
     TavikRun run;
     if (!process.waitForFinished(timeoutSeconds * 1000)) {
         process.kill();

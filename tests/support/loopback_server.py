@@ -2,7 +2,7 @@
 
 Prints its port on the first line of stdout, then serves until killed.
   --tls CERT KEY   serve HTTPS with that certificate
-GET /ad answers an ad (see below), GET /html?body=HTML a page.
+GET /ad and /long-ad answer an ad (see below), GET /html?body=HTML a page.
 GET /requests answers the requests seen so far ("METHOD /path?query"), as a JSON list.
 Any request to /trickle?rate=N&seconds=S answers 200 with a body that comes at N bytes a second
 for S seconds (at most 60), or until the client goes.
@@ -149,6 +149,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
             # An ad: an orange picture, and a click address that carries the query asked with.
             query = self.path.partition("?")[2]
             ad = {"imageURL": "/ad-image.png", "clickURL": "https://ads.tavik-app.example/landing?" + query}
+            self.reply(200, json.dumps(ad).encode("utf-8"), "application/json")
+        elif path == "/long-ad":
+            # /long-ad?length=N: the same ad, with a click address N characters longer.
+            length = int(self.query()["length"][0])
+            ad = {"imageURL": "/ad-image.png", "clickURL": "https://ads.tavik-app.example/landing?" + "a" * length}
             self.reply(200, json.dumps(ad).encode("utf-8"), "application/json")
         elif path == "/ad-image.png":
             self.reply(200, png(320, 50, (255, 128, 0)), "image/png")

@@ -14,7 +14,7 @@ TEST(Files, WritesReplaceWholeOrLeaveTheOldFile)
 {
     using Write = std::function<bool(const QString&, const QByteArray&)>;
     const Write writers[] = { [](const QString& path, const QByteArray& data) { return platform::files::writeAtomically(path, data); },
-        platform::files::writeReplacing };
+        [](const QString& path, const QByteArray& data) { return platform::files::writeReplacing(path, data); } };
     for (const Write& write : writers) {
         QTemporaryDir dir;
         const QString path = dir.path() + "/a.bin";
