@@ -113,18 +113,12 @@ MailSendResult SmtpTransport::sendBlocking(MailMessage message)
 
     const StoppableTransferResult transfer = performStoppable(curl.get(), limits.overall);
     password.fill('\0');
-<<<<<<< HEAD
+    // The mail sheet says that the mail was not sent; the reason is the transport's own text.
     QString detail = transfer.cutOffReason(limits.overall);
     if (detail.isEmpty() && transfer.code != CURLE_OK)
         detail = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(transfer.code));
     if (!detail.isEmpty())
-        return failure(QStringLiteral("The mail could not be sent: %1").arg(detail));
-=======
-    if (rc != CURLE_OK) {
-        // The mail sheet says that the mail was not sent; the reason is the transport's own text.
-        return failure(QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(rc)));
-    }
->>>>>>> logs
+        return failure(detail);
     return { true, QString() };
 }
 
