@@ -73,7 +73,8 @@ TEST(AdsE2E, ServedAdShowsAndATapOpensItsAddress)
     }
 }
 
-// An ad's click address is the ad server's text: the log quotes its start only, however long it is.
+// An ad's click address is the ad server's text: the log quotes its start only, however long it is
+// (here 900,000 characters, within what an ad answer may hold).
 TEST(AdsE2E, ATapOnAnAdWithAHugeClickAddressLogsAShortLine)
 {
     testsupport::LoopbackServer server;
@@ -86,7 +87,7 @@ TEST(AdsE2E, ATapOnAnAdWithAHugeClickAddressLogsAShortLine)
     ASSERT_TRUE(frame.save(home + "/Documents/thumb_0.jpg"));
     QFile settings(dir.filePath("settings.json"));
     ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-    settings.write(QString(R"({"adBannerURL": "%1"})").arg(server.url("/long-ad?length=8000000").toString()).toUtf8());
+    settings.write(QString(R"({"adBannerURL": "%1"})").arg(server.url("/long-ad?length=900000").toString()).toUtf8());
     settings.close();
     const testsupport::OpenedAddress browser;
     QProcessEnvironment env;

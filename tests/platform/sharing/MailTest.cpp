@@ -159,7 +159,7 @@ TEST_F(MailTest, AServerThatNeverGreetsFailsTheSendOnceTheLimitPasses)
                          .toUtf8());
     const MailSendResult result = SmtpTransport::sendBlocking(shareMail({ "a@example.test" }, "Hi"));
     EXPECT_FALSE(result.sent);
-    EXPECT_TRUE(result.error.startsWith("The mail could not be sent: ")) << result.error.toStdString();
+    EXPECT_TRUE(result.error.contains("timed out")) << result.error.toStdString();
 }
 
 TEST_F(MailTest, DraftsNeedNoRecipientAndEachSaveMakesANewFile)
