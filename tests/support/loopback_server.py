@@ -2,7 +2,8 @@
 
 Prints its port on the first line of stdout, then serves until killed.
   --tls CERT KEY   serve HTTPS with that certificate
-GET /ad answers an ad (see below), GET /html?body=HTML a page.
+GET /ad answers an ad (see below), GET /html?body=HTML a page, GET /trickle?seconds=N a page that
+takes N seconds (at most 120) to arrive, a byte at a time.
 GET /requests answers the requests seen so far ("METHOD /path?query"), as a JSON list.
 """
 import base64
@@ -13,6 +14,7 @@ import ssl
 import struct
 import sys
 import threading
+import time
 import urllib.parse
 import zlib
 
@@ -72,6 +74,22 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.wfile.write(compressor.compress(block[:min(size, len(block))]))
                 size -= len(block)
             self.wfile.write(compressor.flush())
+        except (BrokenPipeError, ConnectionResetError, ssl.SSLError):
+            pass
+
+    def trickle(self, seconds):
+        """Sends a page's headers and then a byte every tenth of a second for `seconds`, so the
+        page does not finish before then; stops early once the client has gone."""
+        self.send_response(200)
+        self.send_header("Content-Type", "text/html; charset=utf-8")
+        self.end_headers()
+        try:
+            self.wfile.write(b"<html><body><p>loading</p>")
+            self.wfile.flush()
+            for _ in range(int(min(seconds, 120) * 10)):
+                time.sleep(0.1)
+                self.wfile.write(b" ")
+                self.wfile.flush()
         except (BrokenPipeError, ConnectionResetError, ssl.SSLError):
             pass
 
@@ -144,6 +162,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.reply(302, b"moved", "text/plain", [("Location", "/echo?from=redirect")])
         elif path == "/redirect-to":
             self.reply(302, b"moved", "text/plain", [("Location", self.query()["url"][0])])
+        elif path == "/trickle":
+            self.trickle(float(self.query().get("seconds", ["120"])[0]))
         elif path == "/gzip-bomb":
             # /gzip-bomb?bytes=N: N zero bytes once decoded.
             self.gzip_bomb(int(self.query()["bytes"][0]))
