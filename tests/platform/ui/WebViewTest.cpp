@@ -253,23 +253,26 @@ TEST_F(WebViewTest, RequestedLoadIsPendingAtOnce)
     EXPECT_EQ(delegate.finished, 2);
 }
 
-// A page that keeps arriving is stopped at the time limit and reported as a failure.
+// A page that keeps arriving is stopped at the time limit and reported as a failure; the view
+// then loads the next page as usual.
 TEST_F(WebViewTest, LoadThatDoesNotFinishInTimeIsStoppedAsAFailure)
 {
     testsupport::TempHome home;
-    home.setSettings(R"({"webViewLoadTimeout": 1})");
     const auto restoreSettings = qScopeGuard([] { platform::Settings::reload(); });
+    // The engine's first start is slow on a busy machine: it is not what the limit is about.
+    loadAndWait(page(server, QStringLiteral("<p>first</p>")));
+    home.setSettings(R"({"webViewLoadTimeout": 2})");
     webView.loadRequest(server.url(QStringLiteral("/trickle?seconds=100")));
     ASSERT_TRUE(waitUntil([&] { return !delegate.failures.isEmpty(); }));
-    EXPECT_EQ(delegate.started, 1);
-    EXPECT_EQ(delegate.finished, 0);
+    EXPECT_EQ(delegate.started, 2);
+    EXPECT_EQ(delegate.finished, 1);
     EXPECT_FALSE(webView.isLoading());
     EXPECT_TRUE(waitUntil([] { return platform::PendingWork::count() == 0; }));
     EXPECT_EQ(delegate.failures.size(), 1);
 
-    // The next page loads as usual, and is not cut short by the one before.
+    home.setSettings("{}");
     loadAndWait(page(server, QStringLiteral("<p>next</p>")));
-    EXPECT_EQ(delegate.finished, 1);
+    EXPECT_EQ(delegate.finished, 2);
     EXPECT_EQ(delegate.failures.size(), 1);
 }
 
