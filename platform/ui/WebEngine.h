@@ -20,6 +20,13 @@ public:
     virtual ~WebEngineClient() = default;
     // Every navigation of the main frame; `typed` for a load the view started itself.
     virtual bool engineShouldStart(const QUrl& url, WebNavigationType type, bool typed) = 0;
+    // A link clicked inside a sub-frame: whether the frame may follow it.
+    virtual bool engineShouldFollowFrameLink(const QUrl& url) = 0;
+    // The page asked for a new window, which is never shown: this is its navigation, for the
+    // client to load in the main frame or not at all.
+    virtual void engineWindowRequested(const QUrl& url, WebNavigationType type) = 0;
+    // The PEM file of certificates trusted besides the system's authorities; empty for none.
+    virtual QString engineTrustedCertificatesFile() const = 0;
     virtual void engineLoadingChanged(WebLoadStatus status, const QUrl& url, const QString& errorDescription) = 0;
 };
 

@@ -1,9 +1,11 @@
 #include "platform/ui/WebView.h"
 
 #include "platform/core/PendingWork.h"
+#include "platform/core/Settings.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace platform {
 
@@ -22,6 +24,17 @@ constexpr int kPaintedRetryMs = 20;
 // A page that never paints anything (an empty one) stops being waited for after this.
 constexpr int kSettleLimitMs = 2000;
 
+// A page with its pictures takes seconds over a slow link; one that has not finished in half a
+// minute is not going to, and the user has watched the spinner long enough.
+constexpr double kLoadLimitSeconds = 30;
+constexpr double kLongestLoadLimitSeconds = 24 * 3600;
+
+int loadLimitMs()
+{
+    const double seconds = Settings::value(QStringLiteral("webViewLoadTimeout")).toDouble(kLoadLimitSeconds);
+    return int(std::clamp(seconds > 0 ? seconds : kLoadLimitSeconds, 0.001, kLongestLoadLimitSeconds) * 1000);
+}
+
 }
 
 WebView::WebView(QWidget* parent)
@@ -37,33 +50,36 @@ WebView::WebView(QWidget* parent)
     connect(&mSettleRetry, &QTimer::timeout, this, &WebView::askWhetherPainted);
     mSettleLimit.setSingleShot(true);
     connect(&mSettleLimit, &QTimer::timeout, this, [this] { setSettling(false); });
+    mLoadLimit.setSingleShot(true);
+    connect(&mLoadLimit, &QTimer::timeout, this, &WebView::loadTimedOut);
 }
 
 void WebView::engineLoadingChanged(WebLoadStatus status, const QUrl& url, const QString& errorDescription)
 {
-    switch (status) {
-    case WebLoadStatus::Started:
+    if (status == WebLoadStatus::Started) {
+        mEngineEndOwed = false;
         // The engine tells of a start even for a navigation the delegate refused.
         if (!mLoading && url == mRefusedUrl)
             mRefusedNavigationShown = true;
         else
             loadStarted();
-        break;
-    case WebLoadStatus::Succeeded:
-        loadEnded(true, {});
-        break;
-    case WebLoadStatus::Stopped:
-    case WebLoadStatus::Failed:
-        if (mRefusedNavigationShown) {
-            mRefusedNavigationShown = false;
-            mRefusedUrl.clear();
-            break;
-        }
-        if (status == WebLoadStatus::Stopped || url == mRefusedUrl)
-            mQuietEnd = true;
-        loadEnded(false, errorDescription);
-        break;
+        return;
     }
+    if (mRefusedNavigationShown) {
+        mRefusedNavigationShown = false;
+        mRefusedUrl.clear();
+        return;
+    }
+    if (mEngineEndOwed) {
+        mEngineEndOwed = false;
+        return;
+    }
+    // After a stopped load the engine may end the next one without telling of its start.
+    if (!mLoading && mRequested)
+        loadStarted();
+    if (status == WebLoadStatus::Stopped || url == mRefusedUrl)
+        mQuietEnd = true;
+    loadEnded(status == WebLoadStatus::Succeeded, errorDescription);
 }
 
 WebView::~WebView()
@@ -73,6 +89,7 @@ WebView::~WebView()
     // still whole: a script still running is answered when its page ends.
     mEngine.reset();
     mLoading = false;
+    mRequested = false;
     setSettling(false);
     endExpectedNavigation();
 }
@@ -86,6 +103,7 @@ void WebView::loadRequest(const QUrl& url)
 {
     mOwnLoadPending = true;
     mRefusedUrl.clear();
+    loadRequested();
     mEngine->load(url);
 }
 
@@ -93,6 +111,7 @@ void WebView::loadHTMLString(const QString& html, const QUrl& baseUrl)
 {
     mOwnLoadPending = true;
     mRefusedUrl.clear();
+    loadRequested();
     mEngine->setHtml(html, baseUrl);
 }
 
@@ -100,6 +119,9 @@ void WebView::stopLoading()
 {
     if (mLoading)
         mQuietEnd = true;
+    mRequested = false;
+    mLoadLimit.stop();
+    updatePendingWork();
     mEngine->stop();
 }
 
@@ -119,13 +141,63 @@ bool WebView::engineShouldStart(const QUrl& url, WebNavigationType type, bool ty
         mOwnLoadPending = false;
         return true;
     }
-    endExpectedNavigation();
-    if (!mDelegate || mDelegate->webViewShouldStartLoadWithRequest(*this, url, type)) {
-        mRefusedUrl.clear();
-        return true;
+    if (!delegateAllows(url, type)) {
+        mRefusedUrl = url;
+        return false;
     }
-    mRefusedUrl = url;
-    return false;
+    mRefusedUrl.clear();
+    // A redirect goes on with the load in progress; anything else is a new load.
+    if (type != WebNavigationType::Redirect)
+        loadRequested();
+    return true;
+}
+
+bool WebView::engineShouldFollowFrameLink(const QUrl& url)
+{
+    return delegateAllows(url, WebNavigationType::LinkClicked);
+}
+
+void WebView::engineWindowRequested(const QUrl& url, WebNavigationType type)
+{
+    // A window opened empty for its opener's script to fill is not a navigation anyone chose.
+    if (url.isEmpty() || url == QUrl(QStringLiteral("about:blank"))) {
+        endExpectedNavigation();
+        return;
+    }
+    if (delegateAllows(url, type))
+        loadRequest(url);
+}
+
+QString WebView::engineTrustedCertificatesFile() const
+{
+    return Settings::string(QStringLiteral("caFile"));
+}
+
+bool WebView::delegateAllows(const QUrl& url, WebNavigationType type)
+{
+    endExpectedNavigation();
+    return !mDelegate || mDelegate->webViewShouldStartLoadWithRequest(*this, url, type);
+}
+
+// A load asked for while another is in progress takes that one's place: the engine tells of no
+// new start then, and of one end for both.
+void WebView::loadRequested()
+{
+    mRequested = !mLoading;
+    mEngineEndOwed = false;
+    mLoadLimit.start(loadLimitMs());
+    updatePendingWork();
+}
+
+// The engine is told to stop, but the load ends here and now, whatever the engine makes of it.
+void WebView::loadTimedOut()
+{
+    mRequested = false;
+    mOwnLoadPending = false;
+    mEngineEndOwed = mLoading;
+    mEngine->stop();
+    mQuietEnd = false;
+    loadEnded(false, tr("The page did not finish loading in time."));
 }
 
 void WebView::loadStarted()
@@ -134,6 +206,10 @@ void WebView::loadStarted()
         setSettling(false);
         mPictureBeforeLoad = surfacePicture();
     }
+    // A load the page started itself is timed from here; one asked for, from when it was asked.
+    if (!mRequested)
+        mLoadLimit.start(loadLimitMs());
+    mRequested = false;
     setLoading(true);
     if (mDelegate)
         mDelegate->webViewDidStartLoad(*this);
@@ -144,6 +220,7 @@ void WebView::loadEnded(bool succeeded, const QString& errorDescription)
     const bool quiet = mQuietEnd;
     mQuietEnd = false;
     mRefusedUrl.clear();
+    mLoadLimit.stop();
     setLoading(false);
     if (succeeded)
         settle();
@@ -235,7 +312,7 @@ void WebView::endExpectedNavigation()
 
 void WebView::updatePendingWork()
 {
-    const bool pending = mLoading || mSettling;
+    const bool pending = mRequested || mLoading || mSettling;
     if (pending == mCountedAsPending)
         return;
     mCountedAsPending = pending;

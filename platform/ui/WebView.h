@@ -26,12 +26,18 @@ public:
     virtual void webViewDidFailLoadWithError(WebView& webView, const QString& description);
 };
 
-// A real browser engine (Qt WebEngine) in a widget. Its load in progress counts as pending
-// work (platform/core/PendingWork.h), so the script step `wait` waits for it; so does, while the
-// view is shown, the time until a loaded page's picture has reached the screen.
+// A real browser engine (Qt WebEngine) in a widget. A load counts as pending work
+// (platform/core/PendingWork.h) from the moment it is asked for (loadRequest(), loadHTMLString(),
+// a navigation the delegate allowed) until it ends, so the script step `wait` waits for it; so
+// does, while the view is shown, the time until a loaded page's picture has reached the screen.
+// A main-frame load that has not finished within the setting "webViewLoadTimeout" (seconds) is
+// stopped and reported as a failure.
 // A load ended by stopLoading(), or a navigation the delegate refused, is not reported as a
 // failure: nothing went wrong that the delegate did not ask for. A refused navigation is not
-// reported as started either.
+// reported as started either. A link clicked inside a frame, and a new window a page asks for,
+// are asked of the delegate too; a new window is never shown: allowed, its page loads here.
+// Besides the system's authorities, the certificates in the file the setting "caFile" names are
+// trusted, as the HTTP client trusts them.
 class WebView : public QWidget, private WebEngineClient {
     Q_OBJECT
 
@@ -53,11 +59,19 @@ public:
     void runJavaScript(const QString& script, std::function<void(const QVariant&)> resultCallback);
     // Counts as pending work until the page asks for its next navigation, or `boundMs` passes:
     // a click's effect comes back from the engine's own process some time after the click.
+    // Asked again while it waits, it waits `boundMs` from then.
     void expectNavigation(int boundMs);
+    bool expectsNavigation() const { return mExpectedNavigation.isActive(); }
 
 private:
     bool engineShouldStart(const QUrl& url, WebNavigationType type, bool typed) override;
+    bool engineShouldFollowFrameLink(const QUrl& url) override;
+    void engineWindowRequested(const QUrl& url, WebNavigationType type) override;
+    QString engineTrustedCertificatesFile() const override;
     void engineLoadingChanged(WebLoadStatus status, const QUrl& url, const QString& errorDescription) override;
+    bool delegateAllows(const QUrl& url, WebNavigationType type);
+    void loadRequested();
+    void loadTimedOut();
     void loadStarted();
     void loadEnded(bool succeeded, const QString& errorDescription);
     void setLoading(bool loading);
@@ -80,6 +94,11 @@ private:
     QTimer mSettleRetry;
     QTimer mSettleLimit;
     QTimer mExpectedNavigation;
+    QTimer mLoadLimit;
+    // A load was asked for and the engine has not told of its start yet.
+    bool mRequested { false };
+    // The engine still owes the end of a load that this view has already ended.
+    bool mEngineEndOwed { false };
     // The next navigation is the load that loadRequest()/loadHTMLString() started itself.
     bool mOwnLoadPending { false };
     // The load in progress was stopped, so its end is not a failure.

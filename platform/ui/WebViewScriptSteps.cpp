@@ -21,27 +21,48 @@ namespace {
 constexpr int kLookupTimeoutMs = 20000;
 constexpr int kRetryMs = 20;
 
-// Finds the first link whose visible text (white space collapsed) is the text asked for,
-// brings it into view and answers the centre of its first box in the view's coordinates.
-// Until the page has painted, the engine drops mouse input, so it answers "unpainted" then.
+// Finds the first link whose visible text (white space collapsed) is the text asked for, in the
+// page or in a frame of the page's own origin, brings it into view and answers the centre of its
+// first box in the view's coordinates. Until the page has painted, the engine drops mouse input,
+// so it answers "unpainted" then. The link then tells the page when a click reaches it.
 const char* kFindLinkScript = R"JS(
 (function (wanted) {
     if (document.readyState !== 'complete' || performance.getEntriesByType('paint').length === 0)
         return 'unpainted';
-    for (const link of document.querySelectorAll('a[href]')) {
-        if (link.innerText.replace(/\s+/g, ' ').trim() !== wanted)
-            continue;
-        let boxes = link.getClientRects();
-        if (boxes.length === 0)
-            continue;
-        let box = boxes[0];
-        if (box.top < 0 || box.left < 0 || box.bottom > window.innerHeight || box.right > window.innerWidth) {
-            link.scrollIntoView({ block: 'center', inline: 'center' });
-            box = link.getClientRects()[0];
+    function find(doc) {
+        for (const link of doc.querySelectorAll('a[href]')) {
+            if (link.innerText.replace(/\s+/g, ' ').trim() === wanted && link.getClientRects().length > 0)
+                return link;
         }
-        return [box.left + box.width / 2, box.top + box.height / 2];
+        for (const frame of doc.querySelectorAll('iframe, frame')) {
+            const inner = frame.contentDocument;
+            const found = inner && find(inner);
+            if (found)
+                return found;
+        }
+        return null;
     }
-    return null;
+    function centre(link) {
+        const box = link.getClientRects()[0];
+        let x = box.left + box.width / 2, y = box.top + box.height / 2;
+        for (let frame = link.ownerDocument.defaultView.frameElement; frame; frame = frame.ownerDocument.defaultView.frameElement) {
+            const frameBox = frame.getBoundingClientRect();
+            x += frameBox.left + frame.clientLeft;
+            y += frameBox.top + frame.clientTop;
+        }
+        return [x, y];
+    }
+    const link = find(document);
+    if (!link)
+        return null;
+    let point = centre(link);
+    if (point[0] < 0 || point[1] < 0 || point[0] >= window.innerWidth || point[1] >= window.innerHeight) {
+        link.scrollIntoView({ block: 'center', inline: 'center' });
+        point = centre(link);
+    }
+    window.tavikClickSeen = false;
+    link.addEventListener('click', () => { window.tavikClickSeen = true; }, { capture: true, once: true });
+    return point;
 })(%1)
 )JS";
 
@@ -118,16 +139,39 @@ QString link(const QStringList& args)
 
 }
 
-// A link that leads nowhere (a refused scheme) never asks for a navigation: wait this long for it.
+// A link that leads nowhere (a refused scheme) never asks for a navigation: once the page has
+// seen the click, wait this long for it. A page that keeps the click from the link is given up
+// on after the longer bound.
 constexpr int kClickAnswerBoundMs = 1000;
+constexpr int kClickSeenBoundMs = 20000;
+
+namespace {
+
+// Asks the page until it has seen the click, then gives the navigation its last bound.
+void awaitClickSeen(const QPointer<WebView>& view)
+{
+    if (!view || !view->expectsNavigation())
+        return;
+    view->runJavaScript(QStringLiteral("window.tavikClickSeen === true"), [view](const QVariant& seen) {
+        if (!view || !view->expectsNavigation())
+            return;
+        if (seen.toBool())
+            view->expectNavigation(kClickAnswerBoundMs);
+        else
+            QTimer::singleShot(kRetryMs, view, [view] { awaitClickSeen(view); });
+    });
+}
+
+}
 
 QString clickLink(WebView& webView, const QString& text)
 {
     const std::optional<QPointF> centre = findLink(webView, text);
     if (!centre)
         return QStringLiteral("no link \"%1\" shows in the web view %2").arg(text, webView.objectName());
-    webView.expectNavigation(kClickAnswerBoundMs);
+    webView.expectNavigation(kClickSeenBoundMs);
     clickAt(webView.inputTarget(), *centre);
+    awaitClickSeen(&webView);
     return {};
 }
 

@@ -1,6 +1,7 @@
 #include "tests/support/LoopbackServer.h"
-#include "tests/support/TavikProcess.h"
 #include "tests/support/OpenedAddress.h"
+#include "tests/support/TavikProcess.h"
+#include "tests/support/TestCertificate.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -12,14 +13,17 @@ namespace {
 
 using testsupport::findDumpedControl;
 
-// Runs the program with `infoPageURL` set and a recording stand-in for the browser.
+// Runs the program with `infoPageURL` set (and any `moreSettings`, JSON members) and a recording
+// stand-in for the browser.
 class InfoScreenE2E : public ::testing::Test {
 protected:
-    testsupport::TavikRun run(const QUrl& infoPage, const QString& script)
+    testsupport::TavikRun run(const QUrl& infoPage, const QString& script, const QString& moreSettings = {})
     {
         QFile settings(dir.filePath("settings.json"));
         EXPECT_TRUE(settings.open(QIODevice::WriteOnly));
-        settings.write(QString(R"({"infoPageURL": "%1", "awardSwitchURL": ""})").arg(infoPage.toString(QUrl::FullyEncoded)).toUtf8());
+        settings.write(QString(R"({"infoPageURL": "%1", "awardSwitchURL": ""%2})")
+                           .arg(infoPage.toString(QUrl::FullyEncoded), moreSettings.isEmpty() ? QString() : ", " + moreSettings)
+                           .toUtf8());
         settings.close();
         QProcessEnvironment env;
         env.insert("TAVIK_SETTINGS", settings.fileName());
@@ -27,11 +31,12 @@ protected:
         return testsupport::runTavik(dir.filePath("home"), script, env);
     }
 
+    // A page of the server's with `html` as its body; a percent sign in it stays one.
     QUrl page(const QString& html) const
     {
         QUrl url = server.url("/html");
         QUrlQuery query;
-        query.addQueryItem("body", html);
+        query.addQueryItem("body", QString(html).replace('%', "%25"));
         url.setQuery(query);
         return url;
     }
@@ -100,6 +105,77 @@ TEST_F(InfoScreenE2E, WithoutAServerTheAlertShowsAndDoneStillCloses)
     const QJsonObject after = testsupport::readDump(closed);
     EXPECT_EQ(after["screens"].toArray().size(), 1);
     EXPECT_TRUE(after["alerts"].toArray().isEmpty());
+}
+
+// A link that opens a new window, and a link clicked inside a frame, leave the same way.
+TEST_F(InfoScreenE2E, LinksForANewWindowOrInAFrameGoToTheBrowserToo)
+{
+    ASSERT_TRUE(server.isRunning());
+    const QUrl windowSite = server.url("/echo?from=window"), frameSite = server.url("/echo?from=frame");
+    const QUrl frame = page(QString("<a href=\"%1\">In frame</a>").arg(frameSite.toString()));
+    const QUrl info = page(QString("<p><a href=\"%1\" target=\"_blank\">New window</a></p><iframe src=\"%2\"></iframe>")
+                               .arg(windowSite.toString(), frame.toString(QUrl::FullyEncoded)));
+    const QString last = dir.filePath("last.json");
+    const auto result = run(info,
+        QString("tap mInfoButton\nwait\nlink mWebView New window\nwait\nlink mWebView In frame\nwait\ndump %1\nquit\n").arg(last));
+    ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+
+    EXPECT_EQ(browser.waitForOpened(2), (QStringList { windowSite.toString(), frameSite.toString() }));
+    const QJsonObject after = testsupport::readDump(last);
+    EXPECT_EQ(findDumpedControl(after, "mWebView")["url"].toString(), info.toString());
+    EXPECT_TRUE(after["alerts"].toArray().isEmpty());
+}
+
+// A page that never finishes arriving ends, at the time limit, the way a failed page does.
+TEST_F(InfoScreenE2E, PageThatNeverFinishesEndsInTheAlert)
+{
+    ASSERT_TRUE(server.isRunning());
+    const QString dump = dir.filePath("dump.json");
+    const auto result = run(server.url("/trickle?rate=10&seconds=60"), QString("tap mInfoButton\nwait\ndump %1\nquit\n").arg(dump),
+        R"("webViewLoadTimeout": 1)");
+    ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+    const QJsonObject json = testsupport::readDump(dump);
+    ASSERT_EQ(json["alerts"].toArray().size(), 1);
+    EXPECT_EQ(json["alerts"][0]["title"].toString(), "ERROR");
+    EXPECT_FALSE(findDumpedControl(json, "mWebView")["loading"].toBool());
+    EXPECT_FALSE(findDumpedControl(json, "mActivity")["visible"].toBool());
+}
+
+// An https page loads when its certificate is one that `caFile` names, for the address the
+// certificate names; any other certificate still fails.
+TEST_F(InfoScreenE2E, HttpsPageLoadsOnlyWhenCaFileTrustsItsCertificate)
+{
+    QTemporaryDir served, other;
+    const testsupport::TestCertificate certificate = testsupport::makeTestCertificate(served.path());
+    const testsupport::TestCertificate stranger = testsupport::makeTestCertificate(other.path());
+    ASSERT_TRUE(certificate.isValid() && stranger.isValid());
+    testsupport::LoopbackServer tls({ "--tls", certificate.certificate, certificate.key });
+    ASSERT_TRUE(tls.isRunning());
+    const QUrl byAddress = tls.url("/html?body=secure", "https");
+    QUrl byName = byAddress;
+    byName.setHost("localhost");
+
+    const struct {
+        const char* name;
+        QUrl infoPage;
+        QString caFile;
+        bool loads;
+    } cases[] = {
+        { "trusted", byAddress, certificate.certificate, true },
+        { "another certificate trusted", byAddress, stranger.certificate, false },
+        { "nothing trusted", byAddress, QString(), false },
+        { "trusted, for another host name", byName, certificate.certificate, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString dump = dir.filePath("dump.json");
+        const auto result = run(c.infoPage, QString("tap mInfoButton\nwait\ndump %1\nquit\n").arg(dump),
+            QString(R"("caFile": "%1")").arg(c.caFile));
+        ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+        const QJsonObject json = testsupport::readDump(dump);
+        EXPECT_EQ(json["alerts"].toArray().isEmpty(), c.loads);
+        EXPECT_FALSE(findDumpedControl(json, "mActivity")["visible"].toBool());
+    }
 }
 
 }

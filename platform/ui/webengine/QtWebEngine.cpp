@@ -1,5 +1,7 @@
 #include "platform/ui/WebEngine.h"
+#include "platform/ui/webengine/ChainVerification.h"
 
+#include <QWebEngineCertificateError>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -42,28 +44,78 @@ WebLoadStatus loadStatus(QWebEngineLoadingInfo::LoadStatus status)
     return WebLoadStatus::Failed;
 }
 
-// The engine's page, which hands every main-frame navigation to the client.
+// The engine's page, which hands every main-frame navigation, every link clicked in a sub-frame
+// and every new window's navigation to the client.
 class ClientPage : public QWebEnginePage {
 public:
     ClientPage(WebEngineClient& client, QObject* parent)
         : QWebEnginePage(parent)
         , mClient(&client)
     {
+        connect(this, &QWebEnginePage::certificateError, this, &ClientPage::decideOnCertificate);
     }
 
     void forgetClient() { mClient = nullptr; }
+    WebEngineClient* client() const { return mClient; }
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
     {
-        if (!isMainFrame || !mClient)
+        if (!mClient)
             return true;
-        return mClient->engineShouldStart(url, navigationType(type), type == NavigationTypeTyped);
+        if (isMainFrame)
+            return mClient->engineShouldStart(url, navigationType(type), type == NavigationTypeTyped);
+        return type != NavigationTypeLinkClicked || mClient->engineShouldFollowFrameLink(url);
+    }
+
+    QWebEnginePage* createWindow(WebWindowType) override;
+
+private:
+    // The system's authorities have refused the chain; the client's own certificates may still
+    // vouch for it. Any other fault (a wrong name, an expired certificate) stays refused.
+    void decideOnCertificate(QWebEngineCertificateError error)
+    {
+        if (mClient && error.type() == QWebEngineCertificateError::CertificateAuthorityInvalid && error.isOverridable()
+            && chainVerifiesAgainst(error.certificateChain(), error.url().host(), mClient->engineTrustedCertificatesFile()))
+            error.acceptCertificate();
+        else
+            error.rejectCertificate();
+    }
+
+    WebEngineClient* mClient;
+};
+
+// The page a new window would show. It is never shown and loads nothing: its first navigation
+// goes to the client, and the page goes.
+class WindowRequestPage : public QWebEnginePage {
+public:
+    explicit WindowRequestPage(ClientPage& opener)
+        : QWebEnginePage(opener.profile(), &opener)
+        , mOpener(&opener)
+    {
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
+    {
+        if (!isMainFrame || mAsked)
+            return false;
+        mAsked = true;
+        deleteLater();
+        if (WebEngineClient* client = mOpener->client())
+            client->engineWindowRequested(url, navigationType(type));
+        return false;
     }
 
 private:
-    WebEngineClient* mClient;
+    ClientPage* mOpener;
+    bool mAsked { false };
 };
+
+QWebEnginePage* ClientPage::createWindow(WebWindowType)
+{
+    return new WindowRequestPage(*this);
+}
 
 class QtWebEngine final : public WebEngine {
 public:

@@ -1,7 +1,9 @@
 #include "platform/core/PendingWork.h"
+#include "platform/core/Settings.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/WebViewScriptSteps.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/TempHome.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -10,6 +12,7 @@
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QScopeGuard>
 #include <QUrlQuery>
 #include <functional>
 #include <gtest/gtest.h>
@@ -68,13 +71,19 @@ QStringList requestsSeen(const testsupport::LoopbackServer& server)
     return seen;
 }
 
-QUrl pageWithLink(const testsupport::LoopbackServer& server, const QString& href)
+// A page of the server's with `html` as its body; a percent sign in it stays one.
+QUrl page(const testsupport::LoopbackServer& server, const QString& html)
 {
     QUrlQuery query;
-    query.addQueryItem(QStringLiteral("body"), QStringLiteral("<p>start</p><a href=\"%1\">go on</a>").arg(href));
+    query.addQueryItem(QStringLiteral("body"), QString(html).replace(QLatin1Char('%'), QStringLiteral("%25")));
     QUrl url = server.url(QStringLiteral("/html"));
     url.setQuery(query);
     return url;
+}
+
+QUrl pageWithLink(const testsupport::LoopbackServer& server, const QString& href)
+{
+    return page(server, QStringLiteral("<p>start</p><a href=\"%1\">go on</a>").arg(href));
 }
 
 class WebViewTest : public ::testing::Test {
@@ -188,6 +197,83 @@ TEST_F(WebViewTest, UnreachableServerIsReportedAsFailureAndEndsTheLoad)
     EXPECT_EQ(delegate.finished, 0);
     EXPECT_FALSE(webView.isLoading());
     EXPECT_TRUE(waitUntil([] { return platform::PendingWork::count() == 0; }));
+}
+
+// A link that opens a new window and a link clicked inside a frame are asked like any clicked
+// link. Refused, nothing is fetched; allowed, the window's page loads in the view itself and the
+// frame follows its link. The frame's own page, which the page loads itself, is not asked.
+TEST_F(WebViewTest, WindowAndFrameLinksAreAskedAsClickedLinks)
+{
+    const QString frame = page(server, QStringLiteral("<a href=\"/echo?from=frame\">in frame</a>")).toString(QUrl::FullyEncoded);
+    const QUrl opener = page(server, QStringLiteral("<a href=\"/echo?from=window\" target=\"_blank\">new window</a>"
+                                                    "<iframe src=\"%1\" width=\"300\" height=\"100\"></iframe>").arg(frame));
+    for (const bool allow : { false, true }) {
+        SCOPED_TRACE(allow ? "links allowed" : "links refused");
+        delegate = {};
+        delegate.allowLinks = allow;
+        loadAndWait(opener);
+        ASSERT_TRUE(waitUntil([] { return platform::PendingWork::count() == 0; }));
+        EXPECT_TRUE(delegate.asked.isEmpty());
+
+        ASSERT_EQ(platform::clickLink(webView, QStringLiteral("in frame")), QString());
+        ASSERT_TRUE(waitUntil([&] { return delegate.asked.size() == 1; }));
+        EXPECT_EQ(delegate.asked.at(0).path, QStringLiteral("/echo?from=frame"));
+        EXPECT_EQ(delegate.asked.at(0).type, WebNavigationType::LinkClicked);
+        if (allow) {
+            EXPECT_TRUE(waitUntil([&] { return requestsSeen(server).contains(QStringLiteral("GET /echo?from=frame")); }));
+        }
+
+        ASSERT_EQ(platform::clickLink(webView, QStringLiteral("new window")), QString());
+        ASSERT_TRUE(waitUntil([&] { return delegate.asked.size() == 2 && platform::PendingWork::count() == 0; }));
+        EXPECT_EQ(delegate.asked.at(1).path, QStringLiteral("/echo?from=window"));
+        EXPECT_EQ(delegate.asked.at(1).type, WebNavigationType::LinkClicked);
+        EXPECT_EQ(webView.url().path(), allow ? QStringLiteral("/echo") : QStringLiteral("/html"));
+        const QStringList seen = requestsSeen(server);
+        EXPECT_EQ(seen.contains(QStringLiteral("GET /echo?from=window")), allow);
+        EXPECT_EQ(seen.contains(QStringLiteral("GET /echo?from=frame")), allow);
+        EXPECT_TRUE(delegate.failures.isEmpty());
+    }
+}
+
+// A load counts as pending work from the moment it is asked for, before the engine has begun it.
+TEST_F(WebViewTest, RequestedLoadIsPendingAtOnce)
+{
+    const std::pair<const char*, std::function<void()>> requests[] = {
+        { "loadRequest", [&] { webView.loadRequest(page(server, QStringLiteral("<p>asked</p>"))); } },
+        { "loadHTMLString", [&] { webView.loadHTMLString(QStringLiteral("<p>given</p>")); } },
+    };
+    for (const auto& [name, request] : requests) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(waitUntil([] { return platform::PendingWork::count() == 0; }));
+        request();
+        EXPECT_EQ(platform::PendingWork::count(), 1);
+        EXPECT_TRUE(waitUntil([] { return platform::PendingWork::count() == 0; }));
+        EXPECT_FALSE(webView.isLoading());
+    }
+    EXPECT_EQ(delegate.finished, 2);
+}
+
+// A page that keeps arriving is stopped at the time limit and reported as a failure; the view
+// then loads the next page as usual.
+TEST_F(WebViewTest, LoadThatDoesNotFinishInTimeIsStoppedAsAFailure)
+{
+    testsupport::TempHome home;
+    const auto restoreSettings = qScopeGuard([] { platform::Settings::reload(); });
+    // The engine's first start is slow on a busy machine: it is not what the limit is about.
+    loadAndWait(page(server, QStringLiteral("<p>first</p>")));
+    home.setSettings(R"({"webViewLoadTimeout": 2})");
+    webView.loadRequest(server.url(QStringLiteral("/trickle?rate=10&seconds=60")));
+    ASSERT_TRUE(waitUntil([&] { return !delegate.failures.isEmpty(); }));
+    EXPECT_EQ(delegate.started, 2);
+    EXPECT_EQ(delegate.finished, 1);
+    EXPECT_FALSE(webView.isLoading());
+    EXPECT_TRUE(waitUntil([] { return platform::PendingWork::count() == 0; }));
+    EXPECT_EQ(delegate.failures.size(), 1);
+
+    home.setSettings("{}");
+    loadAndWait(page(server, QStringLiteral("<p>next</p>")));
+    EXPECT_EQ(delegate.finished, 2);
+    EXPECT_EQ(delegate.failures.size(), 1);
 }
 
 }
