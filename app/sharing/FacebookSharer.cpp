@@ -57,9 +57,7 @@ bool FacebookSharer::send()
 {
     // Offline, Facebook shares are not queued: the user is told instead.
     if (!platform::Reachability::isURLReachable(QUrl(platform::Settings::string(QStringLiteral("facebookDialogURL"))))) {
-        showAlert(platform::localizedString(QStringLiteral("Offline")),
-            platform::fillFormat(platform::localizedString(QStringLiteral("You must be online in order to share with %@")),
-                { sharerTitle() }));
+        showOfflineAlert();
         finish();
         return true;
     }

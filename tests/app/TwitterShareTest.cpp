@@ -203,7 +203,7 @@ TEST_F(TwitterShareTest, FailedOrRefusedUploadGivesTheErrorAlert)
     EXPECT_TRUE(uploads(twitter).isEmpty()) << "credentials never went over plain http off loopback";
 }
 
-TEST_F(TwitterShareTest, OfflineQueuesWithoutAWordAndCancelSendsNothing)
+TEST_F(TwitterShareTest, OfflineQueuesAndSaysSoAndCancelSendsNothing)
 {
     useSettings(R"("imageHostUploadURL": "https://upload.tavik.invalid/1/uploadAndPost.json")");
     writeGif(testsupport::sampleGifBytes());
@@ -212,7 +212,9 @@ TEST_F(TwitterShareTest, OfflineQueuesWithoutAWordAndCancelSendsNothing)
     send();
     EXPECT_EQ(ActivityNotice::current(), nullptr);
     waitIdle();
-    EXPECT_TRUE(alerts().isEmpty());
+    EXPECT_EQ(form(), nullptr);
+    EXPECT_EQ(alerts(), QStringList { "Offline|You must be online in order to share with Twitter" });
+    EXPECT_EQ(AlertView::visibleAlerts().first()->buttonTitles(), QStringList { "Close" });
     EXPECT_EQ(platform::OfflineQueue::count(), 1);
     EXPECT_TRUE(platform::Sharer::active().isEmpty());
     closeAlerts();

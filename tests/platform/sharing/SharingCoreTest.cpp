@@ -261,7 +261,7 @@ TEST_F(SharerTest, ReportsShowNoticesAndAlertsUnlessQuiet)
     EXPECT_TRUE(AlertView::visibleAlerts().isEmpty());
 }
 
-TEST_F(SharerTest, OfflineSendGoesIntoTheQueueShowsNothingAndEnds)
+TEST_F(SharerTest, OfflineSendGoesIntoTheQueueTellsTheUserAndEnds)
 {
     CountingSharer::service = QUrl("https://upload.example.invalid/1/uploadAndPost.json");
     Sharer::shareItem<CountingSharer>(gif);
@@ -270,7 +270,12 @@ TEST_F(SharerTest, OfflineSendGoesIntoTheQueueShowsNothingAndEnds)
     EXPECT_EQ(sharer->sends, 0);
     EXPECT_FALSE(Sharer::active().contains(sharer));
     EXPECT_EQ(ActivityNotice::current(), nullptr);
-    EXPECT_TRUE(AlertView::visibleAlerts().isEmpty());
+    ASSERT_EQ(AlertView::visibleAlerts().size(), 1);
+    AlertView* alert = AlertView::visibleAlerts().first();
+    EXPECT_EQ(alert->title(), "Offline");
+    EXPECT_EQ(alert->message(), "You must be online in order to share with Counter");
+    EXPECT_EQ(alert->buttonTitles(), QStringList { "Close" });
+    closeAlerts();
     EXPECT_EQ(OfflineQueue::count(), 1);
     EXPECT_TRUE(OfflineQueue::filePath().startsWith(AppHome::root() + "/Library/"));
 
