@@ -45,7 +45,7 @@ void FacebookSharer::promptAuthorization()
     platform::FacebookDialogs::showLogin(*mSession, [] {}, [self] {
         if (self)
             self->authorizationDidFinish(false);
-    });
+    }, failureReport());
 }
 
 void FacebookSharer::sessionDidLogin(platform::FacebookSession&)
@@ -97,7 +97,17 @@ void FacebookSharer::showStreamPost()
         [self] {
             if (self)
                 self->finish();
-        });
+        },
+        failureReport());
+}
+
+platform::FacebookDialogs::Failed FacebookSharer::failureReport()
+{
+    QPointer<FacebookSharer> self(this);
+    return [self](const QString& error) {
+        if (self)
+            self->sendDidFailWithError(error);
+    };
 }
 
 void FacebookSharer::logout()
