@@ -97,6 +97,15 @@ protected:
         }
         return texts;
     }
+    // The buttons of the open alert titled `title`.
+    static QStringList buttonsOf(const QString& title)
+    {
+        for (AlertView* alert : AlertView::visibleAlerts()) {
+            if (alert->title() == title)
+                return alert->buttonTitles();
+        }
+        return {};
+    }
     TwitterForm* form() { return qobject_cast<TwitterForm*>(window.screens().last()); }
     void send(const QString& text = {})
     {
@@ -189,7 +198,7 @@ TEST_F(TwitterShareTest, UploadAnswerStatusDecidesTheReport)
         } else {
             ASSERT_TRUE(spinUntil([] { return !alerts().isEmpty(); }));
             EXPECT_EQ(alerts(), QStringList { c.alert });
-            EXPECT_EQ(AlertView::visibleAlerts().first()->buttonTitles(), QStringList { "Close" });
+            EXPECT_EQ(buttonsOf("Error"), QStringList { "Close" });
             closeAlerts();
             waitIdle();
         }
@@ -260,7 +269,7 @@ TEST_F(TwitterShareTest, OfflineQueuesAndSaysSoAndCancelSendsNothing)
     waitIdle();
     EXPECT_EQ(form(), nullptr);
     EXPECT_EQ(alerts(), QStringList { "Offline|You must be online in order to share with Twitter" });
-    EXPECT_EQ(AlertView::visibleAlerts().first()->buttonTitles(), QStringList { "Close" });
+    EXPECT_EQ(buttonsOf("Offline"), QStringList { "Close" });
     EXPECT_EQ(platform::OfflineQueue::count(), 1);
     EXPECT_TRUE(platform::Sharer::active().isEmpty());
     closeAlerts();
