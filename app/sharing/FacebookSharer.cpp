@@ -45,7 +45,7 @@ void FacebookSharer::promptAuthorization()
     platform::FacebookDialogs::showLogin(*mSession, [] {}, [self] {
         if (self)
             self->authorizationDidFinish(false);
-    });
+    }, failureReport());
 }
 
 void FacebookSharer::sessionDidLogin(platform::FacebookSession&)
@@ -57,9 +57,7 @@ bool FacebookSharer::send()
 {
     // Offline, Facebook shares are not queued: the user is told instead.
     if (!platform::Reachability::isURLReachable(QUrl(platform::Settings::string(QStringLiteral("facebookDialogURL"))))) {
-        showAlert(platform::localizedString(QStringLiteral("Offline")),
-            platform::fillFormat(platform::localizedString(QStringLiteral("You must be online in order to share with %@")),
-                { sharerTitle() }));
+        showOfflineAlert();
         finish();
         return true;
     }
@@ -99,7 +97,17 @@ void FacebookSharer::showStreamPost()
         [self] {
             if (self)
                 self->finish();
-        });
+        },
+        failureReport());
+}
+
+platform::FacebookDialogs::Failed FacebookSharer::failureReport()
+{
+    QPointer<FacebookSharer> self(this);
+    return [self](const QString& error) {
+        if (self)
+            self->sendDidFailWithError(error);
+    };
 }
 
 void FacebookSharer::logout()

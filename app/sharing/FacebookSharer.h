@@ -33,6 +33,8 @@ private:
     static platform::FacebookStreamPost streamPost(const platform::ShareItem& item);
     static std::unique_ptr<platform::FacebookSession> openSession(platform::FacebookSessionDelegate* delegate);
     void showStreamPost();
+    // What a dialog that cannot be shown reports: the failure alert, and the share ends.
+    platform::FacebookDialogs::Failed failureReport();
 
     std::unique_ptr<platform::FacebookSession> mSession;
 };

@@ -210,6 +210,7 @@ void GoogleReaderSharer::loginFinished(const LoginAnswer& answer)
 
     if (!valueOf(answer, QStringLiteral("Auth"))) {
         platform::ActivityNotice::dismiss();
+        forgetRefusedLogin(answer);
         showLoginError(answer);
         if (fromForm) {
             // The form stays for another try; nothing was kept.
@@ -231,6 +232,15 @@ void GoogleReaderSharer::loginFinished(const LoginAnswer& answer)
     } else {
         getToken();
     }
+}
+
+void GoogleReaderSharer::forgetRefusedLogin(const LoginAnswer& answer)
+{
+    // Sent again, a refused address and password would be refused at every share; forgotten, the
+    // next share asks for them.
+    const QString error = valueOf(answer, QStringLiteral("Error")).value_or(QString());
+    if (error == QLatin1String("BadAuthentication") || error == QLatin1String("CaptchaRequired"))
+        platform::SharerCredentials::remove(kKind, { kEmail, kPassword });
 }
 
 void GoogleReaderSharer::showLoginError(const LoginAnswer& answer)

@@ -19,7 +19,8 @@ class HttpRequest;
 // The sharing toolkit's Google Reader sharer: a note that carries the item's text and title and
 // names the application as its source. Every share logs in (ClientLogin), fetches an edit token and
 // posts the note, one request after the other. The e-mail address and password come from the
-// toolkit's login form the first time and from the keychain after that.
+// toolkit's login form the first time and from the keychain after that, until the service
+// refuses them.
 class GoogleReaderSharer : public platform::Sharer, public platform::AuthorizationFormDelegate {
     Q_OBJECT
 
@@ -57,6 +58,9 @@ private:
     void start(platform::HttpRequest& request, void (GoogleReaderSharer::*answered)(platform::HttpRequest&));
     void loginAnswered(platform::HttpRequest& request);
     void loginFinished(const LoginAnswer& answer);
+    // A login that the service refused ("BadAuthentication", "CaptchaRequired") leaves no stored
+    // address or password behind.
+    void forgetRefusedLogin(const LoginAnswer& answer);
     void showLoginError(const LoginAnswer& answer);
     void getToken();
     void tokenFinished(platform::HttpRequest& request);

@@ -313,11 +313,20 @@ void TwitterSharer::sendImage()
     mRequest->startAsynchronous();
 }
 
-void TwitterSharer::requestFinished(platform::HttpRequest&)
+void TwitterSharer::requestFinished(platform::HttpRequest& request)
 {
-    // The service's answer is not read: any answer means the upload went through.
+    const int status = request.responseStatusCode();
     mRequest.reset();
-    sendDidFinish();
+    if (status >= 200 && status < 300) {
+        sendDidFinish();
+    } else if (status == 401) {
+        // The service refused the user's Twitter token: the next share signs in afresh.
+        removeStoredAccessToken(kind());
+        sendDidFailShouldRelogin();
+    } else {
+        sendDidFailWithError(platform::fillFormat(
+            platform::localizedString(QStringLiteral("The upload service answered with the error status %@.")), { QString::number(status) }));
+    }
 }
 
 void TwitterSharer::requestFailed(platform::HttpRequest& request)

@@ -105,6 +105,18 @@ bool writeReplacing(const QString& path, const QByteArray& data, QString* error)
     return true;
 }
 
+bool setAside(const QString& path, QString* newPath)
+{
+    for (int n = 1; n < 1000; ++n) {
+        const QString candidate = path + QStringLiteral(".damaged") + (n == 1 ? QString() : QStringLiteral("-%1").arg(n));
+        if (QFileInfo::exists(candidate))
+            continue;
+        *newPath = candidate;
+        return QFile::rename(path, candidate);
+    }
+    return false;
+}
+
 bool copy(const QString& from, const QString& to, QString* error)
 {
     QFile source(from);

@@ -28,6 +28,10 @@ bool writeAtomically(const QString& path, const QByteArray& data, QString* error
 // makes again: a crash may leave the file torn, never half-written by a failed write. On failure
 // `error` (when given) says why.
 bool writeReplacing(const QString& path, const QByteArray& data, QString* error = nullptr);
+// Moves a damaged file out of the way, to "<path>.damaged" or, when an earlier damaged file holds
+// that name, "<path>.damaged-2" and on, so that none is ever overwritten. `newPath` gets the name;
+// false when the file cannot be moved.
+bool setAside(const QString& path, QString* newPath);
 // Copies a file; refuses to overwrite an existing destination, which then stays unchanged. On
 // failure `error` (when given) says why.
 bool copy(const QString& from, const QString& to, QString* error = nullptr);

@@ -6,7 +6,6 @@
 #include "platform/core/PlistLimits.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <cstdlib>
 #include <limits>
@@ -28,19 +27,6 @@ struct BinFree {
 struct MallocFree {
     void operator()(char* text) const { std::free(text); }
 };
-
-// Moves a damaged file out of the way under a name that no earlier damaged file holds.
-bool setAside(const QString& path, QString* newPath)
-{
-    for (int n = 1; n < 1000; ++n) {
-        const QString candidate = path + QStringLiteral(".damaged") + (n == 1 ? QString() : QStringLiteral("-%1").arg(n));
-        if (QFileInfo::exists(candidate))
-            continue;
-        *newPath = candidate;
-        return QFile::rename(path, candidate);
-    }
-    return false;
-}
 
 // The file's dictionary: an empty one when there is no file or it was damaged and moved aside;
 // nothing when the file is there but cannot be read or moved, so that nobody writes over it.
@@ -65,7 +51,7 @@ std::optional<PlistPtr> load(const QString& path)
         problem = QStringLiteral("not a property list holding a dictionary");
 
     QString asidePath;
-    if (!setAside(path, &asidePath)) {
+    if (!files::setAside(path, &asidePath)) {
         logLine(QStringLiteral("Preferences file %1 is damaged and cannot be moved aside; it is left as it is.").arg(path));
         return std::nullopt;
     }

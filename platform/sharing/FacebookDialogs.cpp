@@ -4,6 +4,7 @@
 #include "platform/core/Settings.h"
 #include "platform/net/SecretTransport.h"
 #include "platform/sharing/FacebookSession.h"
+#include "platform/sharing/Localization.h"
 #include "platform/sharing/SignInPage.h"
 
 #include <QPointer>
@@ -53,11 +54,11 @@ QString answerValue(const QUrl& reached, const QString& key)
     return QString();
 }
 
-void show(const QUrl& start, std::function<void(const QUrl&)> done, std::function<void()> cancelled)
+void show(const QUrl& start, std::function<void(const QUrl&)> done, std::function<void()> cancelled, const Failed& failed)
 {
     if (!mayCarrySecrets(start)) {
         logLine(QStringLiteral("Facebook: %1 is not https; the dialog is not shown").arg(logExcerpt(start.adjusted(QUrl::RemoveQuery).toString())));
-        cancelled();
+        failed(localizedString(QStringLiteral("The service's address must use https.")));
         return;
     }
     SignInPage::present(start, redirectURL(),
@@ -66,7 +67,7 @@ void show(const QUrl& start, std::function<void(const QUrl&)> done, std::functio
 
 }
 
-void showLogin(FacebookSession& session, std::function<void()> done, std::function<void()> cancelled)
+void showLogin(FacebookSession& session, std::function<void()> done, std::function<void()> cancelled, Failed failed)
 {
     const QUrl start = dialogURL({
         { QStringLiteral("client_id"), session.apiKey() },
@@ -91,11 +92,11 @@ void showLogin(FacebookSession& session, std::function<void()> done, std::functi
             guarded->beginWithAccessToken(token, expiry);
             done();
         },
-        std::move(cancelled));
+        std::move(cancelled), failed);
 }
 
 void showStreamPost(FacebookSession& session, const FacebookStreamPost& post, std::function<void()> done,
-    std::function<void()> cancelled)
+    std::function<void()> cancelled, Failed failed)
 {
     const QUrl start = dialogURL(sessionParameters(session, QStringLiteral("stream.publish")) + Parameters {
         { QStringLiteral("user_message_prompt"), post.userMessagePrompt },
@@ -103,15 +104,15 @@ void showStreamPost(FacebookSession& session, const FacebookStreamPost& post, st
         { QStringLiteral("action_links"), post.actionLinks },
         { QStringLiteral("message"), post.defaultStatus },
     });
-    show(start, [done = std::move(done)](const QUrl&) { done(); }, std::move(cancelled));
+    show(start, [done = std::move(done)](const QUrl&) { done(); }, std::move(cancelled), failed);
 }
 
 void showPermission(FacebookSession& session, const QString& permission, std::function<void()> granted,
-    std::function<void()> cancelled)
+    std::function<void()> cancelled, Failed failed)
 {
     const QUrl start = dialogURL(sessionParameters(session, QStringLiteral("permissions.request"))
         + Parameters { { QStringLiteral("perms"), permission } });
-    show(start, [granted = std::move(granted)](const QUrl&) { granted(); }, std::move(cancelled));
+    show(start, [granted = std::move(granted)](const QUrl&) { granted(); }, std::move(cancelled), failed);
 }
 
 }

@@ -69,6 +69,8 @@ void Sharer::tryToSend()
     if (!isOnline()) {
         if (!OfflineQueue::add(mItem, mKind))
             logLine(QStringLiteral("%1 share could not be kept in the offline queue").arg(sharerTitle()));
+        if (!mQuiet)
+            showOfflineAlert();
         finish();
         return;
     }
@@ -130,6 +132,12 @@ void Sharer::sendDidFailShouldRelogin()
 void Sharer::showAlert(const QString& title, const QString& message)
 {
     AlertView::create(title, message, nullptr, localizedString(QStringLiteral("Close")))->show();
+}
+
+void Sharer::showOfflineAlert() const
+{
+    showAlert(localizedString(QStringLiteral("Offline")),
+        fillFormat(localizedString(QStringLiteral("You must be online in order to share with %@")), { sharerTitle() }));
 }
 
 void Sharer::finish()

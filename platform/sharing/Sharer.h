@@ -53,8 +53,8 @@ public:
     virtual bool shouldAutoShare() const { return true; }
     // The sharer's own form; without one it sends at once.
     virtual void show() { tryToSend(); }
-    // Sends when online; offline, the item goes into the offline queue, nothing is shown and
-    // the share ends.
+    // Sends when online; offline, the item goes into the offline queue, the "Offline" alert
+    // tells the user and the share ends.
     void tryToSend();
     // The address send() talks to: the machine counts as online when its host is reachable.
     // Without one (the default) the sharer always counts as online.
@@ -86,6 +86,8 @@ public:
 
     // The toolkit's alerts: a title, a message and a "Close" button.
     static void showAlert(const QString& title, const QString& message);
+    // The alert for a share that cannot go out without a connection.
+    void showOfflineAlert() const;
 
 protected:
     explicit Sharer(QString kind);

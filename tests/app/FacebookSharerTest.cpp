@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkInterface>
 #include <QUrlQuery>
 
 namespace {
@@ -52,6 +53,14 @@ protected:
             }
         }
         return all;
+    }
+
+    void useDialogAddress(const QString& address)
+    {
+        home.setSettings(QString(R"({"facebookAPIKey": "%1", "facebookAppSecret": "0123456789abcdef0123456789abcdef",
+                                     "facebookDialogURL": "%2", "facebookRedirectURL": "%3"})")
+                             .arg(kKey, address, server.url("/fb/done").toString())
+                             .toUtf8());
     }
 
     testsupport::LoopbackServer server { { home.root() + "/requests.log" }, "fake_social_services.py" };
@@ -98,7 +107,7 @@ TEST_F(FacebookShareTest, PermissionDialogAsksForThePermissionAndReportsTheGrant
     ASSERT_TRUE(session.resume());
     int granted = 0;
     int cancelled = 0;
-    platform::FacebookDialogs::showPermission(session, "publish_stream", [&] { ++granted; }, [&] { ++cancelled; });
+    platform::FacebookDialogs::showPermission(session, "publish_stream", [&] { ++granted; }, [&] { ++cancelled; }, [](const QString&) {});
     waitIdle();
     EXPECT_EQ(granted, 1);
     EXPECT_EQ(cancelled, 0);
@@ -107,6 +116,46 @@ TEST_F(FacebookShareTest, PermissionDialogAsksForThePermissionAndReportsTheGrant
     EXPECT_EQ(asked[0].queryItemValue("method"), "permissions.request");
     EXPECT_EQ(asked[0].queryItemValue("perms"), "publish_stream");
     EXPECT_EQ(asked[0].queryItemValue("access_token"), "stored-token");
+}
+
+TEST_F(FacebookShareTest, DialogAddressWithoutHttpsOffThisMachineGivesTheFailureAlert)
+{
+    ASSERT_TRUE(server.isRunning());
+    platform::ShareItem text;
+    text.setShareType(platform::ShareType::Text);
+    text.setText("Look at this");
+    struct Case {
+        const char* name;
+        QString dialogURL;
+        bool signedIn;
+    };
+    QList<Case> cases { { "login dialog", "http://facebook.example.test/fb/dialog", false } };
+    // The stream post needs a dialog host that counts as reachable: this machine's own address.
+    for (const QHostAddress& address : QNetworkInterface::allAddresses()) {
+        if (!address.isLoopback() && address.protocol() == QAbstractSocket::IPv4Protocol) {
+            cases.append({ "stream post", server.url("/fb/dialog").toString().replace("127.0.0.1", address.toString()), true });
+            break;
+        }
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        useDialogAddress(c.dialogURL);
+        if (c.signedIn)
+            platform::FacebookSession(kKey, "secret", nullptr).beginWithAccessToken("stored-token", QDateTime::currentDateTimeUtc().addSecs(3600));
+        else
+            FacebookSharer::logout();
+        platform::Sharer::shareItem<FacebookSharer>(text);
+        waitIdle();
+        QStringList shown;
+        for (platform::AlertView* alert : platform::AlertView::visibleAlerts())
+            shown << alert->title() + "|" + alert->message() + "|" + alert->buttonTitles().join(",");
+        EXPECT_EQ(shown, QStringList { "Error|The service's address must use https.|Close" });
+        EXPECT_TRUE(platform::Sharer::active().isEmpty());
+        EXPECT_EQ(window.screens().size(), 1);
+        for (platform::AlertView* alert : platform::AlertView::visibleAlerts())
+            alert->clickButtonAtIndex(0);
+    }
+    EXPECT_TRUE(dialogs().isEmpty()) << "the key and token never went out";
 }
 
 }

@@ -97,6 +97,15 @@ protected:
         }
         return texts;
     }
+    // The buttons of the open alert titled `title`.
+    static QStringList buttonsOf(const QString& title)
+    {
+        for (AlertView* alert : AlertView::visibleAlerts()) {
+            if (alert->title() == title)
+                return alert->buttonTitles();
+        }
+        return {};
+    }
     TwitterForm* form() { return qobject_cast<TwitterForm*>(window.screens().last()); }
     void send(const QString& text = {})
     {
@@ -117,49 +126,95 @@ protected:
 
 TEST_F(TwitterShareTest, GeneralItemUploadsTheGifAsItIsWhenSentWithTheSixFieldsInOrder)
 {
-    testsupport::FakeTwitter failingService({ "--upload-status", "500" });
-    for (const testsupport::FakeTwitter* service : { &twitter, &failingService }) {
-        SCOPED_TRACE(service == &twitter ? "service answers 200" : "service answers 500");
-        useSettings({}, service);
-        writeGif("GIF89a old bytes");
+    writeGif("GIF89a old bytes");
+    load().twitterClicked(nullptr);
+    waitIdle();
+    ASSERT_NE(form(), nullptr);
+    const QString title = "Check out my motion #gif Animation by #Tavik (Download: https://tavik.example/d) #App #iPhone! @Brackenmoor ===>";
+    EXPECT_EQ(form()->text(), title);
+    EXPECT_FALSE(form()->hasAttachment());
+    EXPECT_EQ(form()->view()->findChild<QLabel*>("mCounterLabel")->text(), QString::number(140 - title.size()));
+    EXPECT_EQ(platform::RecentSharers::forType(platform::ShareType::File), QStringList { "TwitterSharer" });
+
+    const QByteArray current = testsupport::sampleGifBytes();
+    writeGif(current);
+    send("My tweet ✓");
+    EXPECT_TRUE(noticeSays("Saving to Twitter"));
+    ASSERT_TRUE(spinUntil([] { return noticeSays("Saved!"); }));
+    EXPECT_TRUE(ActivityNotice::current()->isCompleted());
+    waitIdle();
+    EXPECT_TRUE(alerts().isEmpty());
+    EXPECT_TRUE(platform::Sharer::active().isEmpty());
+
+    const QJsonArray sent = uploads(twitter);
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0]["method"].toString(), "POST");
+    EXPECT_EQ(sent[0]["contentType"].toString(), "multipart/form-data");
+    const QJsonArray parts = sent[0]["parts"].toArray();
+    QStringList names;
+    for (const QJsonValue& part : parts)
+        names << part["name"].toString();
+    EXPECT_EQ(names, QStringList({ "key", "consumer_token", "consumer_secret", "oauth_token", "oauth_secret", "message", "media" }));
+    ASSERT_EQ(parts.size(), 7);
+    EXPECT_EQ(parts[0]["value"].toString(), "0123456789abcdef0123456789abcdef");
+    EXPECT_EQ(parts[1]["value"].toString(), "consumer-key");
+    EXPECT_EQ(parts[2]["value"].toString(), "consumer-secret");
+    EXPECT_EQ(parts[3]["value"].toString(), "stored-token");
+    EXPECT_EQ(parts[4]["value"].toString(), "stored-token-secret");
+    EXPECT_EQ(parts[5]["value"].toString(), "My tweet ✓");
+    EXPECT_EQ(parts[6]["filename"].toString(), "file");
+    EXPECT_EQ(parts[6]["type"].toString(), "application/octet-stream");
+    EXPECT_EQ(QByteArray::fromBase64(parts[6]["data"].toString().toLatin1()), current);
+}
+
+TEST_F(TwitterShareTest, UploadAnswerStatusDecidesTheReport)
+{
+    struct Case {
+        const char* status;
+        QString alert;
+        bool signInAgain;
+    };
+    const Case cases[] = {
+        { "201", {}, false },
+        { "401", "Error|Could not authenticate you. Please relogin.", true },
+        { "500", "Error|The upload service answered with the error status 500.", false },
+        { "403", "Error|The upload service answered with the error status 403.", false },
+    };
+    writeGif(testsupport::sampleGifBytes());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        // The sign-in page stays, so that a new sign-in shows without ending.
+        testsupport::FakeTwitter service({ "--upload-status", c.status, "--authorize", "page" });
+        useSettings({}, &service);
+        platform::Keychain::store(kTokenService, "accessTokenKey", "stored-token");
+        platform::Keychain::store(kTokenService, "accessTokenSecret", "stored-token-secret");
         load().twitterClicked(nullptr);
         waitIdle();
-        ASSERT_NE(form(), nullptr);
-        const QString title = "Check out my motion #gif Animation by #Tavik (Download: https://tavik.example/d) #App #iPhone! @Brackenmoor ===>";
-        EXPECT_EQ(form()->text(), title);
-        EXPECT_FALSE(form()->hasAttachment());
-        EXPECT_EQ(form()->view()->findChild<QLabel*>("mCounterLabel")->text(), QString::number(140 - title.size()));
-        EXPECT_EQ(platform::RecentSharers::forType(platform::ShareType::File), QStringList { "TwitterSharer" });
-
-        const QByteArray current = testsupport::sampleGifBytes();
-        writeGif(current);
-        send("My tweet ✓");
-        EXPECT_TRUE(noticeSays("Saving to Twitter"));
-        ASSERT_TRUE(spinUntil([] { return noticeSays("Saved!"); }));
-        EXPECT_TRUE(ActivityNotice::current()->isCompleted());
-        waitIdle();
-        EXPECT_TRUE(alerts().isEmpty());
+        send();
+        if (c.alert.isEmpty()) {
+            ASSERT_TRUE(spinUntil([] { return noticeSays("Saved!"); }));
+            waitIdle();
+            EXPECT_TRUE(alerts().isEmpty());
+        } else {
+            ASSERT_TRUE(spinUntil([] { return !alerts().isEmpty(); }));
+            EXPECT_EQ(alerts(), QStringList { c.alert });
+            EXPECT_EQ(buttonsOf("Error"), QStringList { "Close" });
+            closeAlerts();
+            waitIdle();
+        }
+        EXPECT_EQ(uploads(service).size(), 1);
+        EXPECT_EQ(service.events("/oauth/request_token").size(), c.signInAgain ? 1 : 0);
+        // A refused token is forgotten even when the new sign-in is given up.
+        EXPECT_EQ(platform::Keychain::read(kTokenService, "accessTokenKey").has_value(), !c.signInAgain);
+        if (c.signInAgain) {
+            auto* close = window.screens().last()->view()->findChild<QPushButton*>("mCloseButton");
+            ASSERT_NE(close, nullptr) << "the sign-in page shows";
+            close->click();
+            waitIdle();
+        }
+        EXPECT_EQ(window.screens().size(), 1);
+        EXPECT_EQ(ActivityNotice::current(), nullptr);
         EXPECT_TRUE(platform::Sharer::active().isEmpty());
-
-        const QJsonArray sent = uploads(*service);
-        ASSERT_EQ(sent.size(), 1);
-        EXPECT_EQ(sent[0]["method"].toString(), "POST");
-        EXPECT_EQ(sent[0]["contentType"].toString(), "multipart/form-data");
-        const QJsonArray parts = sent[0]["parts"].toArray();
-        QStringList names;
-        for (const QJsonValue& part : parts)
-            names << part["name"].toString();
-        EXPECT_EQ(names, QStringList({ "key", "consumer_token", "consumer_secret", "oauth_token", "oauth_secret", "message", "media" }));
-        ASSERT_EQ(parts.size(), 7);
-        EXPECT_EQ(parts[0]["value"].toString(), "0123456789abcdef0123456789abcdef");
-        EXPECT_EQ(parts[1]["value"].toString(), "consumer-key");
-        EXPECT_EQ(parts[2]["value"].toString(), "consumer-secret");
-        EXPECT_EQ(parts[3]["value"].toString(), "stored-token");
-        EXPECT_EQ(parts[4]["value"].toString(), "stored-token-secret");
-        EXPECT_EQ(parts[5]["value"].toString(), "My tweet ✓");
-        EXPECT_EQ(parts[6]["filename"].toString(), "file");
-        EXPECT_EQ(parts[6]["type"].toString(), "application/octet-stream");
-        EXPECT_EQ(QByteArray::fromBase64(parts[6]["data"].toString().toLatin1()), current);
         closeAlerts();
     }
 }
@@ -203,7 +258,7 @@ TEST_F(TwitterShareTest, FailedOrRefusedUploadGivesTheErrorAlert)
     EXPECT_TRUE(uploads(twitter).isEmpty()) << "credentials never went over plain http off loopback";
 }
 
-TEST_F(TwitterShareTest, OfflineQueuesWithoutAWordAndCancelSendsNothing)
+TEST_F(TwitterShareTest, OfflineQueuesAndSaysSoAndCancelSendsNothing)
 {
     useSettings(R"("imageHostUploadURL": "https://upload.tavik.invalid/1/uploadAndPost.json")");
     writeGif(testsupport::sampleGifBytes());
@@ -212,7 +267,9 @@ TEST_F(TwitterShareTest, OfflineQueuesWithoutAWordAndCancelSendsNothing)
     send();
     EXPECT_EQ(ActivityNotice::current(), nullptr);
     waitIdle();
-    EXPECT_TRUE(alerts().isEmpty());
+    EXPECT_EQ(form(), nullptr);
+    EXPECT_EQ(alerts(), QStringList { "Offline|You must be online in order to share with Twitter" });
+    EXPECT_EQ(buttonsOf("Offline"), QStringList { "Close" });
     EXPECT_EQ(platform::OfflineQueue::count(), 1);
     EXPECT_TRUE(platform::Sharer::active().isEmpty());
     closeAlerts();

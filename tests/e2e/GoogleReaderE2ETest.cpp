@@ -92,13 +92,13 @@ TEST_F(SocialE2E, GoogleReaderFirstShareLogsInFromTheFormAndTheNextRunUsesTheKey
     for (const QJsonObject& request : seen)
         EXPECT_FALSE(request["body"].toString().contains("GIF89a"));
 
-    // Offline with the stored login: the share goes into the offline queue, quietly.
+    // Offline with the stored login: the share goes into the offline queue, and the user is told.
     prepareHome(true, R"(, "googleAccountsURL": "https://accounts.invalid")");
     const auto offline = run("tap mShareButton\ntap mGoogleButton\nwait\ndump " + file("offline.json") + "\nquit\n", true);
     ASSERT_EQ(offline.exitCode, 0) << offline.standardError.toStdString();
     const QJsonObject offlineDump = readDump(file("offline.json"));
     EXPECT_EQ(offlineDump["screens"].toArray().size(), 1);
-    EXPECT_TRUE(offlineDump["alerts"].toArray().isEmpty());
+    expectAlert(offlineDump, "Offline", "You must be online in order to share with Google Reader");
     EXPECT_EQ(requests().size(), 6);
     QFile queue(home() + "/Library/OfflineQueue.json");
     ASSERT_TRUE(queue.open(QIODevice::ReadOnly));

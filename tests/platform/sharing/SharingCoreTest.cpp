@@ -261,7 +261,7 @@ TEST_F(SharerTest, ReportsShowNoticesAndAlertsUnlessQuiet)
     EXPECT_TRUE(AlertView::visibleAlerts().isEmpty());
 }
 
-TEST_F(SharerTest, OfflineSendGoesIntoTheQueueShowsNothingAndEnds)
+TEST_F(SharerTest, OfflineSendGoesIntoTheQueueTellsTheUserAndEnds)
 {
     CountingSharer::service = QUrl("https://upload.example.invalid/1/uploadAndPost.json");
     Sharer::shareItem<CountingSharer>(gif);
@@ -270,7 +270,12 @@ TEST_F(SharerTest, OfflineSendGoesIntoTheQueueShowsNothingAndEnds)
     EXPECT_EQ(sharer->sends, 0);
     EXPECT_FALSE(Sharer::active().contains(sharer));
     EXPECT_EQ(ActivityNotice::current(), nullptr);
-    EXPECT_TRUE(AlertView::visibleAlerts().isEmpty());
+    ASSERT_EQ(AlertView::visibleAlerts().size(), 1);
+    AlertView* alert = AlertView::visibleAlerts().first();
+    EXPECT_EQ(alert->title(), "Offline");
+    EXPECT_EQ(alert->message(), "You must be online in order to share with Counter");
+    EXPECT_EQ(alert->buttonTitles(), QStringList { "Close" });
+    closeAlerts();
     EXPECT_EQ(OfflineQueue::count(), 1);
     EXPECT_TRUE(OfflineQueue::filePath().startsWith(AppHome::root() + "/Library/"));
 
@@ -291,17 +296,63 @@ TEST_F(SharerTest, OfflineSendGoesIntoTheQueueShowsNothingAndEnds)
     EXPECT_EQ(OfflineQueue::count(), 1);
 }
 
-TEST_F(SharerTest, OfflineQueueStartsAfreshFromAFileItCannotRead)
+TEST_F(SharerTest, DamagedQueueFileIsSetAsideWholeAndANewQueueStarts)
 {
+    const QByteArray oneItem = R"({"items": [{"sharer": "TwitterSharer", "title": "kept"}]})";
+    QByteArray randomBytes;
+    for (int i = 0; i < 4096; ++i)
+        randomBytes.append(char((i * 7919 + 13) % 251));
+    // Valid, holding its entries, but longer than a queue ever grows.
+    const QByteArray oversized = R"({"items": [{"sharer": "TwitterSharer", "title": ")"
+        + QByteArray(OfflineQueue::maxFileSize, 'x') + R"("}]})";
+    struct Case {
+        const char* name;
+        QByteArray file;
+    };
+    const Case cases[] = {
+        { "cut short", oneItem.left(oneItem.size() - 5) },
+        { "wrong root type", R"([{"sharer": "TwitterSharer", "title": "kept"}])" },
+        { "items not a list", R"({"items": {"sharer": "TwitterSharer", "title": "kept"}})" },
+        { "no items", R"({"queue": []})" },
+        { "absurdly deep", R"({"items": [)" + QByteArray(200000, '[') + QByteArray(200000, ']') + "]}" },
+        { "random bytes", randomBytes },
+        { "past the size bound", oversized },
+    };
     QDir().mkpath(AppHome::libraryPath());
-    QFile file(OfflineQueue::filePath());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[broken");
+    const QString path = OfflineQueue::filePath();
+    const QString log = AppHome::root() + "/Library/Logs/tavik.log";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path + ".damaged");
+        QFile::remove(log);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.file);
+        file.close();
+
+        EXPECT_TRUE(OfflineQueue::add(gif, "CountingSharer"));
+        EXPECT_EQ(OfflineQueue::count(), 1) << "a new queue holds the new item alone";
+        QFile aside(path + ".damaged");
+        EXPECT_TRUE(aside.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(aside.readAll() == c.file) << "the damaged file is kept whole";
+        QFile logged(log);
+        EXPECT_TRUE(logged.open(QIODevice::ReadOnly));
+        EXPECT_EQ(logged.readAll().count("Offline queue " + path.toUtf8() + " is damaged"), 1);
+    }
+
+    // A sound queue is added to and keeps what else its file holds.
+    QFile::remove(path + ".damaged");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(R"({"items": [{"sharer": "TwitterSharer", "title": "kept"}], "note": "mine"})");
     file.close();
-    EXPECT_EQ(OfflineQueue::count(), 0);
     EXPECT_TRUE(OfflineQueue::add(gif, "CountingSharer"));
-    EXPECT_TRUE(OfflineQueue::add(gif, "CountingSharer"));
-    EXPECT_EQ(OfflineQueue::count(), 2);
+    EXPECT_FALSE(QFile::exists(path + ".damaged"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject kept = QJsonDocument::fromJson(file.readAll()).object();
+    EXPECT_EQ(kept["items"].toArray().size(), 2);
+    EXPECT_EQ(kept["items"][0]["title"].toString(), "kept");
+    EXPECT_EQ(kept["note"].toString(), "mine");
 }
 
 TEST_F(SharerTest, ModalPresenterShowsOverTheTopmostScreenAndTakesItAway)
