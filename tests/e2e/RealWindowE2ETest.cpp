@@ -37,6 +37,12 @@ protected:
                 .arg(dir.filePath("Pictures"), service.url("/respond?body=OK").toString(), service.url(formPath).toString()));
         environment.insert("QT_QPA_PLATFORM", "xcb");
         environment.insert("DISPLAY", display.display());
+        // Under the sanitizers: on a real display the web engine leaks a few objects through calls
+        // that the leak check's fast stack walk cannot follow back to the engine, so the engine's
+        // suppression misses them (a full walk makes the run far too slow). The same roads run
+        // offscreen in the other tests, with the leak check on.
+        if (const QString sanitizer = qEnvironmentVariable("ASAN_OPTIONS"); !sanitizer.isEmpty())
+            environment.insert("ASAN_OPTIONS", sanitizer + ":detect_leaks=0");
         tavik.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         testsupport::startTavik(tavik, dir.filePath("home"),
             testsupport::toAFilledAwardEntry() + QStringLiteral("tap mSubmitButton\n") + after, environment);
