@@ -50,7 +50,7 @@ public:
 
     // Overlays shown right now, for the automation's idle check and dump.
     static int shownCount();
-    // True from showWhileExecuting until the delegate has been told that the overlay hid.
+    // True from showWhileExecuting until the task has returned and the overlay has hidden.
     bool isRunning() const { return mRunning; }
 
 signals:
