@@ -22,9 +22,13 @@ public:
     virtual bool engineShouldStart(const QUrl& url, WebNavigationType type, bool typed) = 0;
     // A link clicked inside a sub-frame: whether the frame may follow it.
     virtual bool engineShouldFollowFrameLink(const QUrl& url) = 0;
-    // The page asked for a new window, which is never shown: this is its navigation, for the
-    // client to load in the main frame or not at all.
+    // The user's click asked for a new window, which is never shown: this is its navigation, for
+    // the client to load in the main frame or not at all. A window that a script opens without a
+    // click is refused by the engine and never gets here.
     virtual void engineWindowRequested(const QUrl& url, WebNavigationType type) = 0;
+    // The main frame's document of the load in progress has arrived whole and is shown (its
+    // DOMContentLoaded); pictures and other late parts may still be loading.
+    virtual void engineMainDocumentArrived() = 0;
     // The PEM file of certificates trusted besides the system's authorities; empty for none.
     virtual QString engineTrustedCertificatesFile() const = 0;
     virtual void engineLoadingChanged(WebLoadStatus status, const QUrl& url, const QString& errorDescription) = 0;

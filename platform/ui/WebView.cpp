@@ -168,6 +168,12 @@ void WebView::engineWindowRequested(const QUrl& url, WebNavigationType type)
         loadRequest(url);
 }
 
+void WebView::engineMainDocumentArrived()
+{
+    if (mLoading)
+        mDocumentArrived = true;
+}
+
 QString WebView::engineTrustedCertificatesFile() const
 {
     return Settings::string(QStringLiteral("caFile"));
@@ -185,19 +191,23 @@ void WebView::loadRequested()
 {
     mRequested = !mLoading;
     mEngineEndOwed = false;
+    mDocumentArrived = false;
     mLoadLimit.start(loadLimitMs());
     updatePendingWork();
 }
 
 // The engine is told to stop, but the load ends here and now, whatever the engine makes of it.
+// A page whose document has arrived is on screen already: what is cut off is only its late parts,
+// and the load has finished as far as anyone reading the page is concerned.
 void WebView::loadTimedOut()
 {
+    const bool shown = mDocumentArrived;
     mRequested = false;
     mOwnLoadPending = false;
     mEngineEndOwed = mLoading;
     mEngine->stop();
     mQuietEnd = false;
-    loadEnded(false, tr("The page did not finish loading in time."));
+    loadEnded(shown, shown ? QString() : tr("The page did not finish loading in time."));
 }
 
 void WebView::loadStarted()
@@ -210,6 +220,7 @@ void WebView::loadStarted()
     if (!mRequested)
         mLoadLimit.start(loadLimitMs());
     mRequested = false;
+    mDocumentArrived = false;
     setLoading(true);
     if (mDelegate)
         mDelegate->webViewDidStartLoad(*this);
@@ -219,6 +230,7 @@ void WebView::loadEnded(bool succeeded, const QString& errorDescription)
 {
     const bool quiet = mQuietEnd;
     mQuietEnd = false;
+    mDocumentArrived = false;
     mRefusedUrl.clear();
     mLoadLimit.stop();
     setLoading(false);

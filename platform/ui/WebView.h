@@ -31,11 +31,13 @@ public:
 // a navigation the delegate allowed) until it ends, so the script step `wait` waits for it; so
 // does, while the view is shown, the time until a loaded page's picture has reached the screen.
 // A main-frame load that has not finished within the setting "webViewLoadTimeout" (seconds) is
-// stopped and reported as a failure.
+// stopped. It is reported as a failure unless its document had arrived and was shown: then only
+// late parts (a slow picture) are cut off, and the load is reported as finished.
 // A load ended by stopLoading(), or a navigation the delegate refused, is not reported as a
 // failure: nothing went wrong that the delegate did not ask for. A refused navigation is not
-// reported as started either. A link clicked inside a frame, and a new window a page asks for,
-// are asked of the delegate too; a new window is never shown: allowed, its page loads here.
+// reported as started either. A link clicked inside a frame, and a new window that a click asks
+// for, are asked of the delegate too; a new window is never shown: allowed, its page loads here.
+// A window that a page's script opens without a click is refused outright.
 // Besides the system's authorities, the certificates in the file the setting "caFile" names are
 // trusted, as the HTTP client trusts them.
 class WebView : public QWidget, private WebEngineClient {
@@ -67,6 +69,7 @@ private:
     bool engineShouldStart(const QUrl& url, WebNavigationType type, bool typed) override;
     bool engineShouldFollowFrameLink(const QUrl& url) override;
     void engineWindowRequested(const QUrl& url, WebNavigationType type) override;
+    void engineMainDocumentArrived() override;
     QString engineTrustedCertificatesFile() const override;
     void engineLoadingChanged(WebLoadStatus status, const QUrl& url, const QString& errorDescription) override;
     bool delegateAllows(const QUrl& url, WebNavigationType type);
@@ -103,6 +106,8 @@ private:
     bool mOwnLoadPending { false };
     // The load in progress was stopped, so its end is not a failure.
     bool mQuietEnd { false };
+    // The document of the load in progress has arrived; only its late parts are still loading.
+    bool mDocumentArrived { false };
     // The last navigation the delegate refused; the engine still tells of its start and end.
     QUrl mRefusedUrl;
     bool mRefusedNavigationShown { false };

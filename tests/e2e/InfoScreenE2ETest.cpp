@@ -107,14 +107,16 @@ TEST_F(InfoScreenE2E, WithoutAServerTheAlertShowsAndDoneStillCloses)
     EXPECT_TRUE(after["alerts"].toArray().isEmpty());
 }
 
-// A link that opens a new window, and a link clicked inside a frame, leave the same way.
+// A link that opens a new window, and a link clicked inside a frame, leave the same way. Windows
+// that the page's script opens with nobody clicking go nowhere.
 TEST_F(InfoScreenE2E, LinksForANewWindowOrInAFrameGoToTheBrowserToo)
 {
     ASSERT_TRUE(server.isRunning());
     const QUrl windowSite = server.url("/echo?from=window"), frameSite = server.url("/echo?from=frame");
     const QUrl frame = page(QString("<a href=\"%1\">In frame</a>").arg(frameSite.toString()));
-    const QUrl info = page(QString("<p><a href=\"%1\" target=\"_blank\">New window</a></p><iframe src=\"%2\"></iframe>")
-                               .arg(windowSite.toString(), frame.toString(QUrl::FullyEncoded)));
+    const QUrl info = page(QString("<p><a href=\"%1\" target=\"_blank\">New window</a></p><iframe src=\"%2\"></iframe>"
+                                   "<a id=\"scripted\" href=\"%3\"></a><script>for (const i of Array(20).keys()) window.open(scripted.href);</script>")
+                               .arg(windowSite.toString(), frame.toString(QUrl::FullyEncoded), server.url("/echo?from=script").toString()));
     const QString last = dir.filePath("last.json");
     const auto result = run(info,
         QString("tap mInfoButton\nwait\nlink mWebView New window\nwait\nlink mWebView In frame\nwait\ndump %1\nquit\n").arg(last));

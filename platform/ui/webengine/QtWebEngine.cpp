@@ -2,8 +2,12 @@
 #include "platform/ui/webengine/ChainVerification.h"
 
 #include <QWebEngineCertificateError>
+#include <QUuid>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 namespace platform {
@@ -45,14 +49,23 @@ WebLoadStatus loadStatus(QWebEngineLoadingInfo::LoadStatus status)
 }
 
 // The engine's page, which hands every main-frame navigation, every link clicked in a sub-frame
-// and every new window's navigation to the client.
+// and every new window's navigation to the client. Only a user's click opens a window.
 class ClientPage : public QWebEnginePage {
 public:
     ClientPage(WebEngineClient& client, QObject* parent)
         : QWebEnginePage(parent)
         , mClient(&client)
+        , mDocumentArrivedNote(QUuid::createUuid().toString(QUuid::Id128))
     {
         connect(this, &QWebEnginePage::certificateError, this, &ClientPage::decideOnCertificate);
+        settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+        // The page's own scripts live in another world: they neither see this one nor know the note.
+        QWebEngineScript documentArrived;
+        documentArrived.setInjectionPoint(QWebEngineScript::DocumentReady);
+        documentArrived.setWorldId(QWebEngineScript::ApplicationWorld);
+        documentArrived.setRunsOnSubFrames(false);
+        documentArrived.setSourceCode(QStringLiteral("console.debug('%1');").arg(mDocumentArrivedNote));
+        scripts().insert(documentArrived);
     }
 
     void forgetClient() { mClient = nullptr; }
@@ -70,6 +83,17 @@ protected:
 
     QWebEnginePage* createWindow(WebWindowType) override;
 
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
+        const QString& source) override
+    {
+        if (message == mDocumentArrivedNote) {
+            if (mClient)
+                mClient->engineMainDocumentArrived();
+            return;
+        }
+        QWebEnginePage::javaScriptConsoleMessage(level, message, line, source);
+    }
+
 private:
     // The system's authorities have refused the chain; the client's own certificates may still
     // vouch for it. Any other fault (a wrong name, an expired certificate) stays refused.
@@ -83,6 +107,9 @@ private:
     }
 
     WebEngineClient* mClient;
+    // What the script injected into every main-frame document writes to the console once that
+    // document has arrived.
+    QString mDocumentArrivedNote;
 };
 
 // The page a new window would show. It is never shown and loads nothing: its first navigation

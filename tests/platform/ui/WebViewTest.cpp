@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QUrlQuery>
 #include <functional>
@@ -274,6 +275,43 @@ TEST_F(WebViewTest, LoadThatDoesNotFinishInTimeIsStoppedAsAFailure)
     loadAndWait(page(server, QStringLiteral("<p>next</p>")));
     EXPECT_EQ(delegate.finished, 2);
     EXPECT_EQ(delegate.failures.size(), 1);
+}
+
+// A page whose text has arrived is not failed at the time limit for a picture that is still on
+// its way: the picture is cut off and the load ends as a finished one.
+TEST_F(WebViewTest, LatePictureIsCutOffAtTheLimitWithoutFailingThePage)
+{
+    testsupport::TempHome home;
+    const auto restoreSettings = qScopeGuard([] { platform::Settings::reload(); });
+    loadAndWait(page(server, QStringLiteral("<p>first</p>")));
+    home.setSettings(R"({"webViewLoadTimeout": 2})");
+    loadAndWait(page(server, QStringLiteral("<p>text that is here at once</p><img src=\"/trickle?rate=10&seconds=60\">")));
+    EXPECT_TRUE(delegate.failures.isEmpty()) << delegate.failures.join(' ').toStdString();
+    EXPECT_EQ(delegate.finished, 2);
+    EXPECT_FALSE(webView.isLoading());
+    EXPECT_TRUE(waitUntil([] { return platform::PendingWork::count() == 0; }));
+}
+
+// A page's script that opens windows on its own is refused without a word: nothing is asked or
+// fetched. A window that a click opens is asked once, as before.
+TEST_F(WebViewTest, OnlyAClickOpensAWindow)
+{
+    loadAndWait(page(server, QStringLiteral(
+        "<script>for (const i of Array(20).keys()) window.open('/echo?from=script');"
+        "setTimeout(() => window.open('/echo?from=timer'), 100);</script>"
+        "<a href=\"/echo?from=click\" target=\"_blank\">new window</a>")));
+    // Time for anything the scripts asked for to come back from the engine's process.
+    QDeadlineTimer settle(1500);
+    waitUntil([&] { return settle.hasExpired(); });
+    EXPECT_TRUE(delegate.asked.isEmpty());
+
+    ASSERT_EQ(platform::clickLink(webView, QStringLiteral("new window")), QString());
+    ASSERT_TRUE(waitUntil([&] { return !delegate.asked.isEmpty() && platform::PendingWork::count() == 0; }));
+    ASSERT_EQ(delegate.asked.size(), 1);
+    EXPECT_EQ(delegate.asked.at(0).path, QStringLiteral("/echo?from=click"));
+    const QStringList seen = requestsSeen(server);
+    EXPECT_TRUE(seen.contains(QStringLiteral("GET /echo?from=click")));
+    EXPECT_TRUE(seen.filter(QRegularExpression(QStringLiteral("from=(script|timer)"))).isEmpty()) << seen.join(' ').toStdString();
 }
 
 }
