@@ -98,9 +98,16 @@ bool OfflineQueue::add(const ShareItem& item, const QString& sharerKind)
         { QStringLiteral("mimeType"), item.mimeType() },
     });
     root->insert(itemsKey, items);
+    const QByteArray grown = QJsonDocument(*root).toJson();
+    if (grown.size() > maxFileSize) {
+        logLine(QStringLiteral("Offline queue %1 is full (the share would take it past %2 bytes); the share is not kept.")
+                    .arg(filePath())
+                    .arg(maxFileSize));
+        return false;
+    }
     if (!QDir().mkpath(AppHome::libraryPath()))
         return false;
-    return files::writeAtomically(filePath(), QJsonDocument(*root).toJson());
+    return files::writeAtomically(filePath(), grown);
 }
 
 int OfflineQueue::count()

@@ -11,7 +11,8 @@ namespace platform {
 // only the item's type, title, text, address, file name, MIME type and the sharer's kind.
 // A file that is not such a queue (not JSON, no object at its root, "items" not a list, nested too
 // deep, or larger than maxFileSize) is never written over: it is renamed to "<name>.damaged" with
-// one log line, and a new queue starts.
+// one log line, and a new queue starts. The file never grows past maxFileSize: an add that would
+// take it there keeps the file as it is, logs that the queue is full and answers false.
 class OfflineQueue {
 public:
     // An entry of the general share item takes about 600 bytes and nothing ever empties the

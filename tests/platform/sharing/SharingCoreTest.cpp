@@ -355,6 +355,30 @@ TEST_F(SharerTest, DamagedQueueFileIsSetAsideWholeAndANewQueueStarts)
     EXPECT_EQ(kept["note"].toString(), "mine");
 }
 
+// A queue near its bound takes no share that would carry it past: the file stays as it was, so
+// that it is never read back as an oversized, damaged queue.
+TEST_F(SharerTest, FullQueueFileIsLeftAsItIs)
+{
+    const QByteArray head = R"({"items": [{"sharer": "TwitterSharer", "title": ")";
+    const QByteArray tail = R"("}]})";
+    const QByteArray nearlyFull = head + QByteArray(OfflineQueue::maxFileSize - 100 - head.size() - tail.size(), 'x') + tail;
+    QDir().mkpath(AppHome::libraryPath());
+    QFile file(OfflineQueue::filePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(nearlyFull);
+    file.close();
+
+    EXPECT_FALSE(OfflineQueue::add(gif, "CountingSharer"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll() == nearlyFull);
+    file.close();
+    EXPECT_FALSE(QFile::exists(OfflineQueue::filePath() + ".damaged"));
+    QFile log(AppHome::root() + "/Library/Logs/tavik.log");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll().count("Offline queue " + OfflineQueue::filePath().toUtf8() + " is full"), 1);
+    EXPECT_EQ(OfflineQueue::count(), 1);
+}
+
 TEST_F(SharerTest, ModalPresenterShowsOverTheTopmostScreenAndTakesItAway)
 {
     ViewController* first = ModalPresenter::present(std::make_unique<ViewController>(), false);
