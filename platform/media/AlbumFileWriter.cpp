@@ -10,19 +10,24 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <unistd.h>
 
 namespace platform {
 namespace {
 
-int highestNumberInUse(const QDir& album)
+// A name whose number does not fit 64 bits cannot be counted past, and needs not be: no number
+// that follows the highest counted one can give it.
+qint64 highestNumberInUse(const QDir& album)
 {
     static const QRegularExpression pattern(QStringLiteral("^IMG_(\\d+)\\."));
-    int highest = 0;
+    qint64 highest = 0;
     for (const QString& name : album.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         const QRegularExpressionMatch match = pattern.match(name);
-        if (match.hasMatch())
-            highest = std::max(highest, match.captured(1).toInt());
+        bool counted = false;
+        const qint64 number = match.hasMatch() ? match.captured(1).toLongLong(&counted) : 0;
+        if (counted)
+            highest = std::max(highest, number);
     }
     return highest;
 }
@@ -63,8 +68,11 @@ AlbumFileOutcome writeNewAlbumFile(const QString& extension, const std::function
         return { {}, cannotWrite(part.fileName(), part.error() == QFileDevice::NoError ? QString::fromLocal8Bit(std::strerror(errno)) : part.errorString()) };
 
     const QByteArray partPath = QFile::encodeName(part.fileName());
-    int number = highestNumberInUse(album) + 1;
-    for (int attempt = 0; attempt < 1000; ++attempt, ++number) {
+    const qint64 highest = highestNumberInUse(album);
+    // Numbers only grow: past the last one there is no new name, however many are free below.
+    const qint64 numbersLeft = std::numeric_limits<qint64>::max() - highest;
+    for (qint64 step = 1; step <= std::min<qint64>(numbersLeft, 1000); ++step) {
+        const qint64 number = highest + step;
         const QString path = album.filePath(QStringLiteral("IMG_%1.%2").arg(number, 4, 10, QLatin1Char('0')).arg(extension));
         if (moveIntoPlaceExclusively(partPath, QFile::encodeName(path))) {
             part.setAutoRemove(false);

@@ -118,6 +118,44 @@ TEST_F(AssetsLibraryTest, MovieIsCopiedUnderTheNextFreeNumber)
     EXPECT_EQ(contents(written.url), movieBytes);
 }
 
+// Numbers go on past the 32-bit range; after the very last one the save fails and says so, and
+// neither leaves anything but the files that were there.
+TEST_F(AssetsLibraryTest, NumbersNeverWrapAround)
+{
+    const QString album = library + "/Saved Photos";
+    struct Case {
+        const char* existing;
+        const char* next; // nothing: the save fails
+    };
+    const Case cases[] = {
+        { "IMG_2147483647.GIF", "IMG_2147483648.GIF" },
+        { "IMG_9223372036854775807.GIF", nullptr },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.existing);
+        QDir(album).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(album));
+        QFile existing(album + "/" + c.existing);
+        ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+        existing.write("there before");
+        existing.close();
+
+        const platform::AlbumFileOutcome outcome
+            = platform::writeNewAlbumFile("GIF", [](QIODevice& file) { return file.write("GIF89a") == 6; });
+        QStringList expected { c.existing };
+        if (c.next) {
+            EXPECT_TRUE(outcome.error.isEmpty()) << outcome.error.toStdString();
+            EXPECT_EQ(outcome.url.fileName(), c.next);
+            expected << c.next;
+        } else {
+            EXPECT_TRUE(outcome.url.isEmpty());
+            EXPECT_TRUE(outcome.error.startsWith("No free file name is left in the album")) << outcome.error.toStdString();
+        }
+        EXPECT_EQ(QDir(album).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+        EXPECT_EQ(contents(QUrl::fromLocalFile(existing.fileName())), "there before");
+    }
+}
+
 TEST_F(AssetsLibraryTest, FailuresReachTheCompletionAsErrors)
 {
     Written notImage, missingMovie, unwritable;
