@@ -16,6 +16,12 @@ bool exists(const QString& path)
     return QFileInfo::exists(path);
 }
 
+bool isNotRegularFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !info.isFile();
+}
+
 bool remove(const QString& path)
 {
     return QFile::remove(path);

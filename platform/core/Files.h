@@ -10,6 +10,9 @@
 namespace platform::files {
 
 bool exists(const QString& path);
+// True when something other than a regular file (a FIFO, a device, a folder) is at `path`, links
+// followed: opening it to read could wait for ever, and what it gives is no stored file.
+bool isNotRegularFile(const QString& path);
 bool remove(const QString& path);
 // Size in bytes, or nothing when no file is there.
 std::optional<qint64> size(const QString& path);

@@ -28,12 +28,17 @@ struct MallocFree {
     void operator()(char* text) const { std::free(text); }
 };
 
-// The file's dictionary: an empty one when there is no file or it was damaged and moved aside;
-// nothing when the file is there but cannot be read or moved, so that nobody writes over it.
+// The file's dictionary: an empty one when there is no file, something other than a file stands
+// in its place, or it was damaged and moved aside; nothing when the file is there but cannot be
+// read or moved, so that nobody writes over it.
 std::optional<PlistPtr> load(const QString& path)
 {
     if (!QFileInfo::exists(path))
         return PlistPtr(plist_new_dict());
+    if (files::isNotRegularFile(path)) {
+        logLine(QStringLiteral("Preferences file %1 is not a regular file; it is not read.").arg(path));
+        return PlistPtr(plist_new_dict());
+    }
     const std::optional<QByteArray> data = files::readAll(path);
     if (!data) {
         logLine(QStringLiteral("Preferences file %1 cannot be read; it is left as it is.").arg(path));

@@ -31,6 +31,10 @@ QString typeName(const QJsonValue& value)
 // bundled default's): a value of another type is ignored with a log line, not read as something else.
 void mergeFile(QJsonObject& into, const QString& path, bool mustExist)
 {
+    if (files::isNotRegularFile(path)) {
+        logLine(QStringLiteral("Settings file %1 is not a regular file; it is not read.").arg(logExcerpt(path)));
+        return;
+    }
     QString problem;
     const std::optional<QJsonObject> layer = files::readJsonObject(path, &problem);
     if (!layer) {

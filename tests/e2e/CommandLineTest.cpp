@@ -1,7 +1,11 @@
+#include "tests/support/TavikProcess.h"
 #include "tests/support/TempHome.h"
 
+#include <QFile>
+#include <QJsonArray>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -40,6 +44,23 @@ TEST(CommandLine, EarlyExitsEndCleanlyAndSayWhatIsMissing)
             EXPECT_FALSE(error.contains("unknown argument")) << error.constData();
         }
     }
+}
+
+// A settings file that is a FIFO (or anything else but a file) is passed over with a log line,
+// instead of holding the start up until somebody writes into it.
+TEST(StartUp, SettingsFileThatIsNoFileIsSkipped)
+{
+    testsupport::TempHome home;
+    const QString fifo = home.root() + "/settings-fifo";
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QProcessEnvironment env;
+    env.insert("TAVIK_SETTINGS", fifo);
+    const QString dump = home.root() + "/main.json";
+    const testsupport::TavikRun run = testsupport::runTavik(home.root(), QString("dump %1\nquit\n").arg(dump), env, 60);
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    EXPECT_FALSE(testsupport::readDump(dump)["screens"].toArray().isEmpty());
+    EXPECT_TRUE(run.standardError.contains("Settings file " + fifo.toUtf8() + " is not a regular file; it is not read."))
+        << run.standardError.toStdString();
 }
 
 }

@@ -5,8 +5,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <chrono>
 #include <cmath>
+#include <fcntl.h>
+#include <future>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using platform::PreferenceValue;
 using platform::Preferences;
@@ -68,6 +73,34 @@ TEST(Preferences, TellsMissingFromPresentAndRemovesOnNone)
     ASSERT_TRUE(mine.synchronize());
     EXPECT_FALSE(other.value("k").has_value());
     EXPECT_EQ(other.value("theirs")->toInt32().value, 5);
+}
+
+// A FIFO in the file's place is not opened, which would wait for a writer, but passed over as a
+// missing file: the next write puts a file there.
+TEST(Preferences, SomethingOtherThanAFileIsTakenForNoFile)
+{
+    testsupport::TempHome home;
+    const QString path = Preferences::applicationFilePath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+
+    Preferences& store = Preferences::application();
+    auto read = std::async(std::launch::async, [&store] { return store.value("COUNT"); });
+    if (read.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        // Blocked in the FIFO's open: a writer that comes and goes lets it go on.
+        const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close(writer);
+        FAIL() << "the read waited for a writer";
+    }
+    EXPECT_FALSE(read.get().has_value());
+    EXPECT_TRUE(readFile(home.root() + "/Library/Logs/tavik.log")
+                    .contains("Preferences file " + path.toUtf8() + " is not a regular file; it is not read."));
+
+    store.setValue("COUNT", PreferenceValue(qint32(3)));
+    ASSERT_TRUE(store.synchronize());
+    EXPECT_TRUE(QFileInfo(path).isFile());
+    EXPECT_EQ(Preferences(path).value("COUNT")->toInt32().value, 3);
 }
 
 TEST(Preferences, DamagedFileIsKeptAsideAndTreatedAsEmpty)
