@@ -4,6 +4,8 @@
 #include "platform/sharing/MailAccount.h"
 
 #include <QByteArray>
+#include <QScopeGuard>
+#include <QStringDecoder>
 #include <cstdio>
 #include <string>
 #include <termios.h>
@@ -38,6 +40,8 @@ private:
     bool mActive { false };
 };
 
+constexpr std::size_t kMostPasswordBytes = 1024;
+
 int fail(const char* message)
 {
     std::fprintf(stderr, "tavik --set-smtp-password: %s\n", message);
@@ -60,17 +64,27 @@ int storeSmtpPasswordFromInput()
         if (isatty(STDIN_FILENO))
             std::fprintf(stderr, "Password for %s: ", account.smtpUser.toLocal8Bit().constData());
         const EchoOff echoOff;
-        for (int c = std::getchar(); c != EOF && c != '\n'; c = std::getchar())
+        // One byte past the bound (and a carriage return) tells a line that is too long.
+        for (int c = std::getchar(); c != EOF && c != '\n' && line.size() <= kMostPasswordBytes + 1; c = std::getchar())
             line.push_back(char(c));
     }
+    const auto forget = qScopeGuard([&line] { std::fill(line.begin(), line.end(), '\0'); });
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
     if (line.empty())
         return fail("no password was given; nothing was stored");
+    // The keyring keeps text: what cannot be stored exactly as typed is not stored at all.
+    if (line.size() > kMostPasswordBytes)
+        return fail("the password is longer than 1024 bytes; nothing was stored");
+    if (line.find('\0') != std::string::npos)
+        return fail("the password holds a NUL byte, which cannot be stored; nothing was stored");
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString password = utf8.decode(QByteArrayView(line.data(), qsizetype(line.size())));
+    if (utf8.hasError())
+        return fail("the password is not UTF-8 text, which cannot be stored as typed; nothing was stored");
 
-    const bool stored = Keychain::store(QString::fromLatin1(MailAccount::keychainService), account.smtpUser,
-        QString::fromUtf8(line.data(), qsizetype(line.size())));
-    std::fill(line.begin(), line.end(), '\0');
+    const bool stored = Keychain::store(QString::fromLatin1(MailAccount::keychainService), account.smtpUser, password);
+    password.fill(QChar(0));
     if (!stored)
         return fail("the Secret Service did not take the password");
     std::fprintf(stderr, "The password for %s is stored in the keychain.\n", account.smtpUser.toLocal8Bit().constData());

@@ -48,6 +48,26 @@ TEST(SmtpPasswordSecretService, StoresThePasswordForTheAccountUser)
     EXPECT_EQ(platform::Keychain::read("tavik-smtp", "alice"), kPassword);
     EXPECT_FALSE(result.standardError.contains(kPassword.toUtf8()));
     EXPECT_FALSE(everyLog(home).contains(kPassword.toUtf8()));
+
+    // What cannot be kept as typed is refused, and the stored password stays.
+    const std::pair<QByteArray, const char*> refused[] = {
+        { QByteArray("ab\0cdef\n", 8), "holds a NUL byte" },
+        { "pass\xffword\n", "is not UTF-8 text" },
+        { "pass\xe3\x81\n", "is not UTF-8 text" },
+        { QByteArray(10 << 20, 'a') + "\n", "is longer than 1024 bytes" },
+    };
+    for (const auto& [input, saying] : refused) {
+        SCOPED_TRACE(saying);
+        const Result refusal = setPassword(home, R"({"smtpUser": "alice"})", input);
+        EXPECT_EQ(refusal.exitCode, 1);
+        EXPECT_TRUE(refusal.standardError.contains(saying)) << refusal.standardError.toStdString();
+        EXPECT_EQ(platform::Keychain::read("tavik-smtp", "alice"), kPassword);
+    }
+    // The longest that is taken, with the line end a Windows terminal sends, and a mark that a
+    // decoder might drop.
+    const QString longest = "\uFEFF" + QString(1021, 'p');
+    ASSERT_EQ(setPassword(home, R"({"smtpUser": "alice"})", longest.toUtf8() + "\r\n").exitCode, 0);
+    EXPECT_EQ(platform::Keychain::read("tavik-smtp", "alice"), longest);
     ASSERT_TRUE(platform::Keychain::remove("tavik-smtp", "alice"));
 }
 
