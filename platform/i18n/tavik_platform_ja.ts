@@ -89,6 +89,14 @@ The setting photoLibraryPath (in settings.json) names the folder to read.</sourc
         <translation>メールを送信できませんでした: %1</translation>
     </message>
     <message>
+        <source>Draft Not Saved</source>
+        <translation>下書きを保存できませんでした</translation>
+    </message>
+    <message>
+        <source>The draft could not be saved: %1</source>
+        <translation>下書きを保存できませんでした: %1</translation>
+    </message>
+    <message>
         <source>OK</source>
         <translation>OK</translation>
     </message>

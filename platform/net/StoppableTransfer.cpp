@@ -41,6 +41,23 @@ void leave(CURLM* multi)
     all.transfers.erase(multi);
 }
 
+// Some protocols wait for a server's reply inside curl, out of reach of the poll loop below:
+// SMTP for the answer to the end of the mail and to QUIT. Curl calls this at least once a second
+// there too, and ends the transfer when it answers non-zero.
+struct Watch {
+    std::chrono::steady_clock::time_point deadline;
+    bool stopped = false;
+    bool overTime = false;
+};
+
+int endWhenDue(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    auto* watch = static_cast<Watch*>(user);
+    watch->stopped = running().stopped;
+    watch->overTime = !watch->stopped && std::chrono::steady_clock::now() >= watch->deadline;
+    return watch->stopped || watch->overTime ? 1 : 0;
+}
+
 }
 
 QString StoppableTransferResult::cutOffReason(std::chrono::milliseconds overall) const
@@ -68,7 +85,10 @@ StoppableTransferResult performStoppable(CURL* easy, std::chrono::milliseconds o
         result.stopped = true;
         return result;
     }
-    const auto deadline = std::chrono::steady_clock::now() + overall;
+    Watch watch { std::chrono::steady_clock::now() + overall };
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &endWhenDue);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &watch);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     for (;;) {
         int active = 0;
         if (curl_multi_perform(multi.get(), &active) != CURLM_OK) {
@@ -87,7 +107,7 @@ StoppableTransferResult performStoppable(CURL* easy, std::chrono::milliseconds o
             result.stopped = true;
             break;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(watch.deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             result.overTime = true;
             break;
@@ -100,6 +120,13 @@ StoppableTransferResult performStoppable(CURL* easy, std::chrono::milliseconds o
     }
     leave(multi.get());
     curl_multi_remove_handle(multi.get(), easy);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 1L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, nullptr);
+    if (result.code == CURLE_ABORTED_BY_CALLBACK && (watch.stopped || watch.overTime)) {
+        result.code = CURLE_OK;
+        result.stopped = watch.stopped;
+        result.overTime = watch.overTime;
+    }
     return result;
 }
 

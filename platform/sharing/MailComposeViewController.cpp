@@ -1,5 +1,6 @@
 #include "platform/sharing/MailComposeViewController.h"
 
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/sharing/FormButton.h"
 #include "platform/sharing/MailAccount.h"
@@ -41,16 +42,23 @@ QStringList addressesIn(const QString& field)
 
 // Saves the mail as a draft. Addresses that cannot be written into a mail are left out (and
 // logged), so that what the user wrote is kept all the same.
-std::optional<QString> keepAsDraft(MailMessage message, QString* error)
+std::optional<QString> saveAsDraft(MailMessage message, QString* error)
 {
     const qsizetype before = message.to.size();
     message.to.removeIf([](const QString& address) { return !isValidMailAddress(address); });
     if (message.to.size() != before)
         logLine(QStringLiteral("The draft leaves out %1 address(es) that are not valid").arg(before - message.to.size()));
-    std::optional<QString> path = MailDrafts::save(message, error);
-    if (path)
-        logLine(QStringLiteral("Mail kept as a draft: %1").arg(*path));
-    return path;
+    return MailDrafts::save(message, error);
+}
+
+void logKeptAsDraft(const QString& path)
+{
+    logLine(QStringLiteral("Mail kept as a draft: %1").arg(path));
+}
+
+void tellFailure(const QString& title, const QString& message)
+{
+    AlertView::create(title, message, nullptr, QCoreApplication::translate("MailComposeViewController", "OK"))->show();
 }
 
 // A send that failed closes the sheet all the same; this alert says so, and where the mail went.
@@ -59,11 +67,9 @@ void tellNotSent(const QString& error, const std::optional<QString>& draft, cons
     const QString kept = draft
         ? QCoreApplication::translate("MailComposeViewController", "It was kept as a draft in %1.").arg(*draft)
         : QCoreApplication::translate("MailComposeViewController", "It could not be kept as a draft either: %1").arg(draftError);
-    AlertView::create(QCoreApplication::translate("MailComposeViewController", "Mail Not Sent"),
+    tellFailure(QCoreApplication::translate("MailComposeViewController", "Mail Not Sent"),
         QCoreApplication::translate("MailComposeViewController", "The mail could not be sent: %1").arg(error)
-            + QStringLiteral("\n\n") + kept,
-        nullptr, QCoreApplication::translate("MailComposeViewController", "OK"))
-        ->show();
+            + QStringLiteral("\n\n") + kept);
 }
 
 }
@@ -202,11 +208,17 @@ void MailComposeViewController::sendClicked()
     for (QWidget* control : std::initializer_list<QWidget*> { mSendButton, mSaveDraftButton, mCancelButton, mToField, mSubjectField })
         control->setEnabled(false);
     mStatusLabel->setText(QCoreApplication::translate("MailComposeViewController", "Sending…"));
+    // The draft is written before the mail goes and taken away once it has gone, so that a send
+    // cut off by quitting, or by anything else, leaves the mail among the drafts.
+    QString draftError;
+    const std::optional<QString> draft = saveAsDraft(outgoing, &draftError);
     QPointer<MailComposeViewController> self(this);
-    SmtpTransport::send(outgoing, [self, outgoing](const MailSendResult& result) {
+    SmtpTransport::send(outgoing, [self, draft, draftError](const MailSendResult& result) {
+        if (result.sent && draft && !files::remove(*draft))
+            logLine(QStringLiteral("The draft of a sent mail cannot be removed: %1").arg(*draft));
         if (!result.sent) {
-            QString draftError;
-            const std::optional<QString> draft = keepAsDraft(outgoing, &draftError);
+            if (draft)
+                logKeptAsDraft(*draft);
             tellNotSent(result.error, draft, draftError);
         }
         if (self)
@@ -225,10 +237,15 @@ void MailComposeViewController::saveDraftClicked()
     if (mFinished)
         return;
     QString error;
-    if (keepAsDraft(message(), &error))
-        finishWith(MailComposeResult::Saved);
-    else
-        finishWith(MailComposeResult::Failed, error);
+    const std::optional<QString> draft = saveAsDraft(message(), &error);
+    if (!draft) {
+        // The sheet stays open, so that what the user wrote is not lost with it.
+        tellFailure(QCoreApplication::translate("MailComposeViewController", "Draft Not Saved"),
+            QCoreApplication::translate("MailComposeViewController", "The draft could not be saved: %1").arg(error));
+        return;
+    }
+    logKeptAsDraft(*draft);
+    finishWith(MailComposeResult::Saved);
 }
 
 void MailComposeViewController::cancelClicked()

@@ -30,8 +30,9 @@ public:
 // The mail compose sheet: To, Subject, the body (shown as HTML when it is HTML), the attachments
 // with their sizes, and Send, Save Draft and Cancel. Send goes out by SMTP through the account in
 // the settings; without a configured account Send is not offered and the sheet says how to set
-// one up. Save Draft keeps the mail as an .eml file; a send that fails is kept as a draft too,
-// and an alert tells the user that it was not sent and where the draft is.
+// one up. Save Draft keeps the mail as an .eml file; when it cannot, an alert says why and the
+// sheet stays open. A mail being sent is kept as a draft until the server has taken it, so that a
+// send that fails or is cut off by quitting leaves it there; a failed send's alert says where.
 class MailComposeViewController : public ViewController {
     Q_OBJECT
 

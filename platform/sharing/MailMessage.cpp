@@ -105,7 +105,9 @@ bool isValidMimeType(const QString& type)
 
 bool isValidMailAddress(const QString& address)
 {
-    static const QRegularExpression pattern(QStringLiteral(R"(^[A-Za-z0-9.!#$%&'*+/=?^_`{|}~-]+@[A-Za-z0-9.-]+$)"));
+    // Anchored to the whole text: "$" alone would also match before a final line break.
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral(R"([A-Za-z0-9.!#$%&'*+/=?^_`{|}~-]+@[A-Za-z0-9.-]+)")));
     return pattern.match(address).hasMatch();
 }
 

@@ -98,6 +98,10 @@ MailSendResult SmtpTransport::sendBlocking(MailMessage message)
     set(CURLOPT_CONNECTTIMEOUT_MS, long(limits.connect.count()));
     set(CURLOPT_LOW_SPEED_LIMIT, lowSpeedBytesPerSecond);
     set(CURLOPT_LOW_SPEED_TIME, limits.stallSeconds);
+    // Every reply, the one to the end of the mail included, within the stall time; and QUIT is
+    // said before the transfer ends, under its limits, not later when nothing watches the wait.
+    set(CURLOPT_SERVER_RESPONSE_TIMEOUT, limits.stallSeconds);
+    set(CURLOPT_FORBID_REUSE, 1L);
     if (!user.isEmpty()) {
         set(CURLOPT_USERNAME, user.constData());
         set(CURLOPT_PASSWORD, password.constData());

@@ -203,6 +203,31 @@ TEST_F(MailShareTest, EveryEndClosesTheSheetAndOnlyAFailedSendIsTold)
     EXPECT_TRUE(draft.readAll().contains("To: " + kMailbox.toLatin1()));
 }
 
+// A draft that cannot be written is told, and the sheet stays with what the user wrote.
+TEST_F(MailShareTest, DraftThatCannotBeSavedIsToldAndTheSheetStays)
+{
+    writeGif();
+    testsupport::writeFile(home.root() + "/Library/Mail", "a file where the drafts' folder would go");
+    load().emailClicked(nullptr);
+    waitIdle();
+    ASSERT_NE(sheet(), nullptr);
+    sheetControl<QLineEdit>("mailSubject")->setText("Still here");
+    sheetControl<QPushButton>("mailSaveDraft")->click();
+    waitIdle();
+
+    ASSERT_NE(sheet(), nullptr) << "the sheet stays open";
+    EXPECT_EQ(sheetControl<QLineEdit>("mailSubject")->text(), "Still here");
+    const QStringList alerts = alertTitles();
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_TRUE(alerts.first().startsWith("Draft Not Saved|The draft could not be saved: The drafts folder "))
+        << alerts.first().toStdString();
+    AlertView::visibleAlerts().first()->clickButtonAtIndex(0);
+
+    sheetControl<QPushButton>("mailCancel")->click();
+    waitIdle();
+    EXPECT_EQ(window.screens().size(), 1);
+}
+
 TEST_F(MailShareTest, WithoutAnAccountTheSheetOffersNoSendAndSaysHow)
 {
     writeGif();

@@ -17,13 +17,15 @@ QString script()
 
 }
 
-SmtpSink::SmtpSink(const QString& user, const QString& password)
+SmtpSink::SmtpSink(const QString& user, const QString& password, Answer answer)
 {
     mProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     testsupport::endWithTheTest(mProcess);
     QStringList arguments { script(), "serve", mFolder.path() };
     if (!user.isEmpty())
         arguments << user << password;
+    if (answer == Answer::NothingAfterTheMail)
+        arguments << "--silent-after-data";
     mProcess.start("/usr/bin/python3", arguments);
     if (!mProcess.waitForStarted(10000) || !mProcess.waitForReadyRead(30000)) {
         ADD_FAILURE() << "smtp_sink.py did not start";

@@ -8,8 +8,11 @@
 // The aiosmtpd server of smtp_sink.py, on 127.0.0.1 at a free port, for one test.
 class SmtpSink {
 public:
-    // With an empty user the server takes mail without AUTH.
-    SmtpSink(const QString& user = {}, const QString& password = {});
+    enum class Answer { Everything, NothingAfterTheMail };
+
+    // With an empty user the server takes mail without AUTH. NothingAfterTheMail: it keeps each
+    // mail as usual, then never answers the end of its data.
+    SmtpSink(const QString& user = {}, const QString& password = {}, Answer answer = Answer::Everything);
     ~SmtpSink();
     quint16 port() const { return mPort; }
     // The received messages, in order, as smtp_sink.py describes them.

@@ -1,9 +1,10 @@
 """A small SMTP server for the tests, on 127.0.0.1 only.
 
-    smtp_sink.py serve FOLDER [USER PASSWORD]
+    smtp_sink.py serve FOLDER [USER PASSWORD] [--silent-after-data]
         Listens on a free port, prints the port on the first line of stdout, and stops when
         stdin closes. With USER and PASSWORD, mail is taken only after AUTH with them. For each
         message N it writes N.eml (the bytes received) and N.json (envelope and parsed message).
+        With --silent-after-data it writes them and then never answers the end of the data.
     smtp_sink.py parse FILE
         Prints the JSON description of a message file.
 """
@@ -57,8 +58,9 @@ def describe(raw):
 
 
 class Saver:
-    def __init__(self, folder):
+    def __init__(self, folder, silent_after_data):
         self.folder = folder
+        self.silent_after_data = silent_after_data
         self.count = 0
 
     async def handle_DATA(self, server, session, envelope):
@@ -72,16 +74,18 @@ class Saver:
         record["authenticated"] = bool(session.authenticated)
         with open(f"{self.folder}/{self.count}.json", "w", encoding="utf-8") as out:
             json.dump(record, out, ensure_ascii=False)
+        if self.silent_after_data:
+            await asyncio.Event().wait()
         return "250 Message accepted"
 
 
-async def serve(folder, user, password):
+async def serve(folder, user, password, silent_after_data):
     def authenticator(server, session, envelope, mechanism, auth_data):
         ok = (isinstance(auth_data, LoginPassword)
               and auth_data.login.decode() == user and auth_data.password.decode() == password)
         return AuthResult(success=ok, handled=False)
 
-    saver = Saver(folder)
+    saver = Saver(folder, silent_after_data)
     loop = asyncio.get_running_loop()
     server = await loop.create_server(
         lambda: SMTP(saver, hostname="tavik-test", authenticator=authenticator,
@@ -101,8 +105,10 @@ def main():
         with open(sys.argv[2], "rb") as source:
             print(json.dumps(describe(source.read()), ensure_ascii=False))
     else:
-        user, password = (sys.argv[3], sys.argv[4]) if len(sys.argv) > 4 else (None, None)
-        asyncio.run(serve(sys.argv[2], user, password))
+        silent_after_data = "--silent-after-data" in sys.argv
+        words = [word for word in sys.argv[3:] if word != "--silent-after-data"]
+        user, password = (words[0], words[1]) if len(words) > 1 else (None, None)
+        asyncio.run(serve(sys.argv[2], user, password, silent_after_data))
 
 
 if __name__ == "__main__":

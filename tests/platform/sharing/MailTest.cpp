@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <gtest/gtest.h>
@@ -124,13 +125,20 @@ TEST_F(MailTest, RefusedSendsSayWhyAndNeverShowThePassword)
         QStringList to;
         QString storedPassword;
         QByteArray settings;
+        QString says; // a piece of the error, when the transport itself refuses
     };
     const QByteArray noAccount = R"({"smtpURL": "", "mailFrom": "tavik@example.test"})";
+    const QByteArray senderWithLineBreak = QStringLiteral(R"({"smtpURL": "smtp://127.0.0.1:%1", "smtpUser": "alice",
+                                                             "mailFrom": "tavik@example.test\n"})")
+                                               .arg(sink.port())
+                                               .toUtf8();
     const Case cases[] = {
-        { "no recipient", {}, password, {} },
-        { "header injection", { "a@example.test\r\nBcc: b@example.test" }, password, {} },
-        { "wrong password", { "a@example.test" }, "wrong-" + password, {} },
-        { "no account", { "a@example.test" }, password, noAccount },
+        { "no recipient", {}, password, {}, "no recipient" },
+        { "header injection", { "a@example.test\r\nBcc: b@example.test" }, password, {}, "is not a valid mail address" },
+        { "recipient with a final line break", { "a@example.test\n" }, password, {}, "is not a valid mail address" },
+        { "wrong password", { "a@example.test" }, "wrong-" + password, {}, {} },
+        { "sender with a final line break", { "a@example.test" }, password, senderWithLineBreak, "is not a valid mail address" },
+        { "no account", { "a@example.test" }, password, noAccount, "No mail account" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,6 +148,7 @@ TEST_F(MailTest, RefusedSendsSayWhyAndNeverShowThePassword)
         const MailSendResult result = SmtpTransport::sendBlocking(shareMail(c.to, "Hi"));
         EXPECT_FALSE(result.sent);
         EXPECT_FALSE(result.error.isEmpty());
+        EXPECT_TRUE(result.error.contains(c.says)) << result.error.toStdString();
         EXPECT_FALSE(result.error.contains(password));
     }
     EXPECT_TRUE(sink.messages().isEmpty());
@@ -160,6 +169,23 @@ TEST_F(MailTest, AServerThatNeverGreetsFailsTheSendOnceTheLimitPasses)
     const MailSendResult result = SmtpTransport::sendBlocking(shareMail({ "a@example.test" }, "Hi"));
     EXPECT_FALSE(result.sent);
     EXPECT_TRUE(result.error.contains("timed out")) << result.error.toStdString();
+}
+
+// The wait for the answer to the end of the mail happens inside curl, and keeps the limits all
+// the same: the stall time here, a few seconds at this scale, where curl's own wait is minutes.
+TEST_F(MailTest, AServerSilentAfterTheMailFailsTheSendWithinItsLimits)
+{
+    SmtpSink silent { "alice", password, SmtpSink::Answer::NothingAfterTheMail };
+    home.setSettings(QStringLiteral(R"({"smtpURL": "smtp://127.0.0.1:%1", "smtpUser": "alice",
+                                        "mailFrom": "tavik@example.test", "networkTimeLimitScale": 0.05})")
+                         .arg(silent.port())
+                         .toUtf8());
+    QElapsedTimer sending;
+    sending.start();
+    const MailSendResult result = SmtpTransport::sendBlocking(shareMail({ "a@example.test" }, "Hi"));
+    EXPECT_FALSE(result.sent);
+    EXPECT_EQ(silent.messages().size(), 1) << "the whole mail went out before the wait";
+    EXPECT_LT(sending.elapsed(), 30000) << result.error.toStdString();
 }
 
 TEST_F(MailTest, DraftsNeedNoRecipientAndEachSaveMakesANewFile)
