@@ -220,7 +220,6 @@ void WebView::loadStarted()
     if (!mRequested)
         mLoadLimit.start(loadLimitMs());
     mRequested = false;
-    mDocumentArrived = false;
     setLoading(true);
     if (mDelegate)
         mDelegate->webViewDidStartLoad(*this);

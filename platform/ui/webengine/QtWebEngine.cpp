@@ -1,8 +1,8 @@
 #include "platform/ui/WebEngine.h"
 #include "platform/ui/webengine/ChainVerification.h"
 
-#include <QWebEngineCertificateError>
 #include <QUuid>
+#include <QWebEngineCertificateError>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
