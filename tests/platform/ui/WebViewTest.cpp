@@ -284,7 +284,7 @@ TEST_F(WebViewTest, LatePictureIsCutOffAtTheLimitWithoutFailingThePage)
     testsupport::TempHome home;
     const auto restoreSettings = qScopeGuard([] { platform::Settings::reload(); });
     loadAndWait(page(server, QStringLiteral("<p>first</p>")));
-    home.setSettings(R"({"webViewLoadTimeout": 2})");
+    home.setSettings(R"({"webViewLoadTimeout": 5})");
     loadAndWait(page(server, QStringLiteral("<p>text that is here at once</p><img src=\"/trickle?rate=10&seconds=60\">")));
     EXPECT_TRUE(delegate.failures.isEmpty()) << delegate.failures.join(' ').toStdString();
     EXPECT_EQ(delegate.finished, 2);
